@@ -1,0 +1,50 @@
+#include "app/Unit2.h"
+
+#include "toolkit/Application.h"
+#include "toolkit/SysUtils.h"
+
+TComponentChangeForm* ComponentChangeForm = nullptr;
+TControl* SelectedControl = nullptr;
+int FormIndex = 0;
+int ComponentIndex = 0;
+TMemoryStream* LayoutStream = nullptr;
+
+const TMetaClass& TComponentChangeForm::StaticClass() {
+    static const TMetaClass cls("TComponentChangeForm", &TForm::StaticClass());
+    return cls;
+}
+
+std::string LayoutFileFor(const std::string& exeName) { return ExtractFilePath(exeName) + "ComStyle.cs"; }
+
+TComponentChangeForm::TComponentChangeForm(TComponent* Owner) : TForm(Owner) {
+    ReadLayout("Unit2",
+               {Member("CBFormSelect", CBFormSelect), Member("LBComponentSelect", LBComponentSelect),
+                Member("StatusBar1", StatusBar1), Member("GBFontStyle", GBFontStyle),
+                Member("GBComponentPos", GBComponentPos), Member("btnComponentUp", btnComponentUp),
+                Member("btnComponentLeft", btnComponentLeft), Member("btnComponentRight", btnComponentRight),
+                Member("btnComponentDown", btnComponentDown), Member("edComponentShift", edComponentShift),
+                Member("RBBlod", RBBlod), Member("RBItalic", RBItalic), Member("RBUnderline", RBUnderline),
+                Member("RBStrikeOut", RBStrikeOut), Member("CBSize", CBSize), Member("Label1", Label1),
+                Member("RBNormal", RBNormal), Member("btnSetting", btnSetting), Member("RBPosMove", RBPosMove),
+                Member("RBSizeChange", RBSizeChange), Member("btnSave", btnSave), Member("btnLoad", btnLoad)},
+               {Handler("CBFormSelectChange", this, &TComponentChangeForm::CBFormSelectChange),
+                Handler("LBComponentSelectMouseUp", this, &TComponentChangeForm::LBComponentSelectMouseUp),
+                Handler("AdjustComponentPosition", this, &TComponentChangeForm::AdjustComponentPosition),
+                Handler("ComponentStyleChange", this, &TComponentChangeForm::ComponentStyleChange),
+                Handler("CBSizeChange", this, &TComponentChangeForm::CBSizeChange),
+                Handler("FormShow", this, &TComponentChangeForm::FormShow),
+                Handler("btnSaveClick", this, &TComponentChangeForm::btnSaveClick),
+                Handler("btnLoadClick", this, &TComponentChangeForm::btnLoadClick),
+                Handler("FormClose", this, &TComponentChangeForm::FormClose)});
+    LayoutFileName = "";
+    LayoutStream = new TMemoryStream;
+    LayoutFileName = LayoutFileFor(Application->ExeName());
+}
+
+TComponentChangeForm::~TComponentChangeForm() {
+    delete LayoutStream;
+    LayoutStream = nullptr;
+    LayoutFileName.clear();
+    // The selection points into windows that go with the program.
+    SelectedControl = nullptr;
+}

@@ -1,0 +1,15 @@
+#include "app/Unit3.h"
+
+TForm3* Form3 = nullptr;
+
+const TMetaClass& TForm3::StaticClass() {
+    static const TMetaClass cls("TForm3", &TForm::StaticClass());
+    return cls;
+}
+
+TForm3::TForm3(TComponent* Owner) : TForm(Owner) {
+    ReadLayout("Unit3",
+               {Member("Memo1", Memo1), Member("Label1", Label1), Member("Button1", Button1),
+                Member("ListBox1", ListBox1)},
+               {});
+}

@@ -1,0 +1,82 @@
+#include "toolkit/Application.h"
+
+#include "toolkit/Classes.h"
+#include "toolkit/Dialogs.h"
+#include "toolkit/SysUtils.h"
+
+#include <cstdio>
+
+TApplication* Application = nullptr;
+
+const TMetaClass& THintWindow::StaticClass() {
+    static const TMetaClass cls("THintWindow", &TWinControl::StaticClass());
+    return cls;
+}
+
+const TMetaClass& TApplication::StaticClass() {
+    static const TMetaClass cls("TApplication", &TComponent::StaticClass());
+    return cls;
+}
+
+TApplication::TApplication(std::string exeName) : TComponent(nullptr), exe_name_(std::move(exeName)) {
+    RegisterControlClasses();
+    title_ = ExtractFileName(exe_name_);
+    SetShowHint(true);
+}
+
+TApplication::~TApplication() {
+    for (int i = 0; i < ComponentCount(); ++i)
+        if (auto* form = dynamic_cast<TForm*>(Components(i))) form->Hide();
+    SetShowHint(false);
+    DestroyComponents();
+    if (Application == this) Application = nullptr;
+}
+
+void TApplication::SetShowHint(bool value) {
+    if (value == ShowHint()) return;
+    if (value) {
+        hint_window_ = new THintWindow(this);
+    } else {
+        delete hint_window_;
+        hint_window_ = nullptr;
+    }
+}
+
+void TApplication::FormCreated(TForm* form) {
+    if (!main_form_) main_form_ = form;
+}
+
+void TApplication::Run() {
+    if (!main_form_) return;
+    main_form_->Show();
+    if (!terminated_) WidgetSet().RunMessageLoop();
+}
+
+void TApplication::Terminate() {
+    terminated_ = true;
+    if (HasWidgetSet()) WidgetSet().QuitMessageLoop();
+}
+
+void TApplication::ShowException(const Exception& e) {
+    std::string text = e.Message();
+    // A full stop ends the text unless its last byte is "." or lower.
+    if (!text.empty() && static_cast<unsigned char>(text.back()) > static_cast<unsigned char>('.')) text += '.';
+    ShowMessageBox({Title(), text, true});
+}
+
+void TApplication::HandleException() noexcept {
+    try {
+        try {
+            throw;
+        } catch (const EAbort&) {
+        } catch (const Exception& e) {
+            ShowException(e);
+        } catch (const std::bad_alloc&) {
+            ShowException(EOutOfMemory("Out of memory"));
+        } catch (const std::exception& e) {
+            ShowException(Exception(e.what()));
+        }
+    } catch (...) {
+        std::fputs("Morvane: an error could not be shown\n", stderr);
+    }
+}

@@ -1,0 +1,93 @@
+#include "toolkit/Bitmap.h"
+
+#include "toolkit/Exceptions.h"
+#include "toolkit/TypInfo.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+uint32_t U32(const std::string& b, size_t at) {
+    uint32_t v = 0;
+    std::memcpy(&v, b.data() + at, 4);
+    return v;  // little-endian host, as the BMP format
+}
+
+uint16_t U16(const std::string& b, size_t at) {
+    uint16_t v = 0;
+    std::memcpy(&v, b.data() + at, 2);
+    return v;
+}
+
+std::string LengthPrefixed(const std::string& bytes) {
+    uint32_t n = static_cast<uint32_t>(bytes.size());
+    std::string out(reinterpret_cast<const char*>(&n), 4);
+    return out + bytes;
+}
+
+// A bitmap's own entry in a stream: the length of its BMP file, then the file.
+std::vector<TPropInfo> DataEntry() {
+    TPropInfo p;
+    p.Name = "Data";
+    p.WriteValue = [](const TPersistent& o) -> std::optional<TValue> {
+        const auto& bmp = static_cast<const TBitmap&>(o);
+        if (bmp.Empty()) return std::nullopt;
+        TValue v = TValue::Of(TValueKind::Binary);
+        v.Text = LengthPrefixed(bmp.BmpBytes());
+        return v;
+    };
+    p.CheckValue = [](const TValue& v) {
+        if (v.Kind != TValueKind::Binary || v.Text.size() < 4) throw EReadError(msg::InvalidPropertyValue);
+        size_t n = U32(v.Text, 0);
+        if (n != v.Text.size() - 4) throw EReadError(msg::InvalidPropertyValue);
+        if (n > 0 && !TBitmap::IsValidBmp(v.Text.substr(4))) throw EReadError(msg::InvalidPropertyValue);
+    };
+    p.ReadValue = [](TPersistent& o, const TValue& v) { static_cast<TBitmap&>(o).LoadFromBmp(v.Text.substr(4)); };
+    return {p};
+}
+
+}  // namespace
+
+const TMetaClass& TBitmap::StaticClass() {
+    static const TMetaClass cls("TBitmap", &TPersistent::StaticClass(), nullptr, nullptr, DataEntry);
+    return cls;
+}
+
+bool TBitmap::IsValidBmp(const std::string& b, int* width, int* height) {
+    constexpr size_t kFileHeader = 14;
+    if (b.size() < kFileHeader + 12 || b[0] != 'B' || b[1] != 'M') return false;
+    uint32_t pixels_at = U32(b, 10);
+    uint32_t info_size = U32(b, 14);
+    if (info_size < 12 || kFileHeader + info_size > b.size()) return false;
+    int64_t w, h;
+    uint16_t bpp;
+    if (info_size == 12) {
+        w = U16(b, 18);
+        h = static_cast<int16_t>(U16(b, 20));
+        bpp = U16(b, 24);
+    } else {
+        if (info_size < 16) return false;
+        w = static_cast<int32_t>(U32(b, 18));
+        h = static_cast<int32_t>(U32(b, 22));
+        bpp = U16(b, 28);
+    }
+    if (h < 0) h = -h;
+    if (w <= 0 || h <= 0 || w > 4096 || h > 4096) return false;
+    if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return false;
+    uint64_t row = ((static_cast<uint64_t>(w) * bpp + 31) / 32) * 4;
+    if (pixels_at < kFileHeader + info_size || pixels_at > b.size()) return false;
+    if (row * static_cast<uint64_t>(h) > b.size() - pixels_at) return false;
+    if (width) *width = static_cast<int>(w);
+    if (height) *height = static_cast<int>(h);
+    return true;
+}
+
+void TBitmap::LoadFromBmp(const std::string& bytes) {
+    int w = 0, h = 0;
+    if (!bytes.empty() && !IsValidBmp(bytes, &w, &h)) throw EReadError(msg::InvalidPropertyValue);
+    bmp_ = bytes;
+    width_ = w;
+    height_ = h;
+    if (OnChange) OnChange();
+}

@@ -1,0 +1,30 @@
+#pragma once
+// A picture kept as the bytes of its Windows BMP file.
+
+#include "toolkit/Persistent.h"
+
+#include <functional>
+#include <string>
+
+class TBitmap : public TPersistent {
+    TOOLKIT_CLASS(TBitmap)
+
+public:
+    bool Empty() const { return bmp_.empty(); }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    const std::string& BmpBytes() const { return bmp_; }
+    // Takes a whole BMP file; EReadError with "Invalid property value" when
+    // the bytes are not one. An empty text empties the picture.
+    void LoadFromBmp(const std::string& bytes);
+
+    // Checks the header of a BMP file against the bytes really there.
+    static bool IsValidBmp(const std::string& bytes, int* width = nullptr, int* height = nullptr);
+
+    std::function<void()> OnChange;
+
+private:
+    std::string bmp_;
+    int width_ = 0;
+    int height_ = 0;
+};

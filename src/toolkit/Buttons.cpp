@@ -1,0 +1,72 @@
+#include "toolkit/Buttons.h"
+
+#include "toolkit/ControlProps.h"
+
+const TMetaClass& TButton::StaticClass() {
+    static const TMetaClass cls(
+        "TButton", &TWinControl::StaticClass(), [](TComponent* o) -> TComponent* { return new TButton(o); }, [] {
+            using namespace props;
+            return std::vector<TPropInfo>{CaptionProp(), FontProp(), ParentFontProp(), TabOrderProp(), VisibleProp(), OnClickProp()};
+        });
+    return cls;
+}
+
+TButton::TButton(TComponent* AOwner) : TWinControl(AOwner) { SetBounds(0, 0, 75, 25); }
+
+const TMetaClass& TRadioButton::StaticClass() {
+    static const TMetaClass cls(
+        "TRadioButton", &TWinControl::StaticClass(),
+        [](TComponent* o) -> TComponent* { return new TRadioButton(o); },
+        [] {
+            using namespace props;
+            return std::vector<TPropInfo>{
+                CaptionProp(),
+                Bool("Checked", &TRadioButton::Checked, &TRadioButton::SetChecked, false),
+                FontProp(),
+                ParentFontProp(),
+                TabOrderProp(),
+                Bool("TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop, false),
+                VisibleProp(),
+                OnClickProp(),
+            };
+        });
+    return cls;
+}
+
+TRadioButton::TRadioButton(TComponent* AOwner) : TWinControl(AOwner) {
+    SetBounds(0, 0, 113, 17);
+    SetTabStop(false);
+}
+
+void TRadioButton::SetChecked(bool value) {
+    if (value == checked_) return;
+    checked_ = value;
+    // Only the checked button of a group is reached with the Tab key.
+    SetTabStop(value);
+    Notify(TPeerAspect::Checked);
+    if (!value) return;
+    if (TWinControl* parent = Parent()) {
+        for (int i = 0; i < parent->ControlCount(); ++i)
+            if (auto* sibling = dynamic_cast<TRadioButton*>(parent->Controls(i)); sibling && sibling != this)
+                sibling->SetChecked(false);
+    }
+    if (!Loading()) Click();
+}
+
+const TMetaClass& TSpeedButton::StaticClass() {
+    static const TMetaClass cls(
+        "TSpeedButton", &TGraphicControl::StaticClass(),
+        [](TComponent* o) -> TComponent* { return new TSpeedButton(o); },
+        [] {
+            using namespace props;
+            return std::vector<TPropInfo>{
+                CaptionProp(), FontProp(), Obj("Glyph", &TSpeedButton::Glyph), ParentFontProp(), VisibleProp(), OnClickProp(),
+            };
+        });
+    return cls;
+}
+
+TSpeedButton::TSpeedButton(TComponent* AOwner) : TGraphicControl(AOwner), glyph_(std::make_unique<TBitmap>()) {
+    SetBounds(0, 0, 23, 22);
+    glyph_->OnChange = [this] { Notify(TPeerAspect::Glyph); };
+}

@@ -1,0 +1,4 @@
+#pragma once
+// The control classes that layouts may name.
+
+void RegisterControlClasses();

@@ -1,0 +1,63 @@
+#pragma once
+// Components: owned by another component, named, kept in their owner's list
+// in order of creation.
+
+#include "toolkit/Persistent.h"
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+enum TComponentStateFlag : unsigned { csLoading = 1, csDestroying = 2 };
+
+class TComponent : public TPersistent {
+    TOOLKIT_CLASS(TComponent)
+
+public:
+    explicit TComponent(TComponent* AOwner);
+    ~TComponent() override;
+    TComponent(const TComponent&) = delete;
+    TComponent& operator=(const TComponent&) = delete;
+
+    TComponent* Owner() const { return owner_; }
+    int ComponentCount() const { return static_cast<int>(components_.size()); }
+    // The owned component at a position; EStringListError when there is none.
+    TComponent* Components(int index) const;
+    int OwnerIndex() const;
+    // The owned component of that name, ignoring case, or null.
+    TComponent* FindComponent(std::string_view name) const;
+
+    std::string Name() const { return name_; }
+    // Checks the name's form and that no sibling bears it, then renames.
+    void SetName(const std::string& value);
+    // The checks of SetName alone, for a rename that is still to be applied.
+    void ValidateRename(const std::string& value) const;
+    int Tag() const { return tag_; }
+    void SetTag(int value) { tag_ = value; }
+
+    unsigned ComponentState() const { return state_; }
+    bool Loading() const { return state_ & csLoading; }
+    bool Destroying() const { return state_ & csDestroying; }
+    void SetLoading(bool on);
+    // The end of reading a component's state.
+    virtual void Loaded();
+
+    // Frees the owned components, last created first.
+    void DestroyComponents();
+
+protected:
+    virtual void NameChanged() {}
+
+private:
+    void Insert(TComponent* child);
+    void Remove(TComponent* child);
+
+    TComponent* owner_ = nullptr;
+    int index_ = -1;  // place in the owner's list
+    std::vector<TComponent*> components_;
+    std::unordered_map<std::string, TComponent*> names_;  // upper-cased name: owned component
+    std::string name_;
+    int tag_ = 0;
+    unsigned state_ = 0;
+};

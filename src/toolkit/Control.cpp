@@ -1,0 +1,243 @@
+#include "toolkit/Control.h"
+
+#include "toolkit/Form.h"
+#include "toolkit/TypInfo.h"
+
+#include <algorithm>
+
+const TMetaClass& TControl::StaticClass() {
+    static const TMetaClass cls("TControl", &TComponent::StaticClass(), nullptr, [] {
+        using namespace props;
+        return std::vector<TPropInfo>{
+            Int("Left", &TControl::Left, &TControl::SetLeft),
+            Int("Top", &TControl::Top, &TControl::SetTop),
+            Int("Width", &TControl::Width, &TControl::SetWidth),
+            Int("Height", &TControl::Height, &TControl::SetHeight),
+            // Follow from the size; a record can name them but never set them.
+            Int<TControl>("ClientHeight", &TControl::ClientHeight, nullptr),
+            Int<TControl>("ClientWidth", &TControl::ClientWidth, nullptr),
+        };
+    });
+    return cls;
+}
+
+const TMetaClass& TWinControl::StaticClass() {
+    static const TMetaClass cls("TWinControl", &TControl::StaticClass());
+    return cls;
+}
+
+const TMetaClass& TGraphicControl::StaticClass() {
+    static const TMetaClass cls("TGraphicControl", &TControl::StaticClass());
+    return cls;
+}
+
+TControl* AsControl(TComponent* component) {
+    return component && component->InheritsFrom(TControl::StaticClass()) ? static_cast<TControl*>(component)
+                                                                          : nullptr;
+}
+
+TControl::TControl(TComponent* AOwner) : TComponent(AOwner), font_(std::make_unique<TFont>()) {
+    font_->OnChange = [this] { FontChanged(); };
+}
+
+TControl::~TControl() {
+    peer_.reset();
+    if (parent_) parent_->RemoveControl(this);
+}
+
+TForm* TControl::ParentForm() const {
+    const TControl* c = this;
+    while (c->parent_) c = c->parent_;
+    return c->InheritsFrom(TForm::StaticClass()) ? const_cast<TForm*>(static_cast<const TForm*>(c)) : nullptr;
+}
+
+void TControl::SetParent(TWinControl* parent) {
+    if (parent == parent_) return;
+    if (parent_) parent_->RemoveControl(this);
+    parent_ = parent;
+    if (!parent) {
+        DestroyPeers();
+        return;
+    }
+    parent->InsertControl(this);
+    if (parent_font_) TakeParentFont();
+    if (parent->Peer()) {
+        if (peer_) Notify(TPeerAspect::Parent);
+        else CreatePeers();
+    }
+}
+
+void TControl::SetBounds(int left, int top, int width, int height) {
+    if (left == left_ && top == top_ && width == width_ && height == height_) return;
+    left_ = left;
+    top_ = top;
+    width_ = width;
+    height_ = height;
+    Notify(TPeerAspect::Bounds);
+    BoundsChanged();
+}
+
+void TControl::SetAlign(TAlign value) {
+    if (value == align_) return;
+    align_ = value;
+    if (parent_) parent_->AlignControls();
+}
+
+void TControl::SetVisible(bool value) {
+    if (value == visible_) return;
+    visible_ = value;
+    Notify(TPeerAspect::Visible);
+}
+
+void TControl::SetParentFont(bool value) {
+    if (value == parent_font_) return;
+    parent_font_ = value;
+    if (value && parent_) TakeParentFont();
+}
+
+void TControl::TakeParentFont() {
+    taking_parent_font_ = true;
+    font_->Assign(*parent_->Font());
+    taking_parent_font_ = false;
+}
+
+void TControl::FontChanged() {
+    if (!taking_parent_font_) parent_font_ = false;
+    Notify(TPeerAspect::Font);
+    AdjustSize();
+}
+
+void TControl::SetText(const std::string& value) {
+    if (value == text_) return;
+    text_ = value;
+    TextChanged();
+}
+
+void TControl::TextChanged() {
+    Notify(TPeerAspect::Caption);
+    AdjustSize();
+}
+
+void TControl::Click() {
+    if (OnClick) OnClick(this);
+}
+
+void TControl::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+    if (OnMouseUp) OnMouseUp(this, button, shift, x, y);
+}
+
+void TControl::Loaded() {
+    TComponent::Loaded();
+    if (parent_ && parent_font_) TakeParentFont();
+    AdjustSize();
+}
+
+void TControl::CreatePeers() {
+    if (!peer_ && HasWidgetSet()) peer_ = WidgetSet().CreatePeer(*this);
+}
+
+void TControl::DestroyPeers() {
+    if (auto* win = dynamic_cast<TWinControl*>(this))
+        for (TControl* child : win->controls_) child->DestroyPeers();
+    peer_.reset();
+}
+
+void TControl::Notify(TPeerAspect aspect) const {
+    if (peer_) peer_->Update(aspect);
+}
+
+TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {}
+
+TWinControl::~TWinControl() {
+    // Owned components go first, last created first, while this window is
+    // still whole; then any child that someone else owns.
+    DestroyComponents();
+    while (!controls_.empty()) delete controls_.back();
+}
+
+void TWinControl::InsertControl(TControl* control) {
+    controls_.push_back(control);
+    if (auto* win = dynamic_cast<TWinControl*>(control)) {
+        win->tab_order_ = TabListCount();
+        tab_list_.push_back(win);
+    }
+    if (control->Align() != TAlign::alNone) AlignControls();
+}
+
+void TWinControl::RemoveControl(TControl* control) {
+    auto it = std::find(controls_.rbegin(), controls_.rend(), control);
+    if (it != controls_.rend()) controls_.erase(std::next(it).base());
+    if (auto* win = dynamic_cast<TWinControl*>(control); win && win->tab_order_ >= 0) {
+        size_t at = static_cast<size_t>(win->tab_order_);
+        tab_list_.erase(tab_list_.begin() + static_cast<std::ptrdiff_t>(at));
+        for (size_t i = at; i < tab_list_.size(); ++i) tab_list_[i]->tab_order_ = static_cast<int>(i);
+        win->tab_order_ = -1;
+        if (!Destroying()) Notify(TPeerAspect::TabOrder);
+    }
+}
+
+void TWinControl::SetTabOrder(int value) {
+    if (!Parent()) return;
+    auto& list = Parent()->tab_list_;
+    int last = static_cast<int>(list.size()) - 1;
+    if (value < 0 || value > last) value = last;
+    int current = tab_order_;
+    if (value == current) return;
+    list.erase(list.begin() + current);
+    list.insert(list.begin() + value, this);
+    for (int i = std::min(current, value); i <= std::max(current, value); ++i)
+        list[static_cast<size_t>(i)]->tab_order_ = i;
+    Parent()->Notify(TPeerAspect::TabOrder);
+}
+
+void TWinControl::SetTabStop(bool value) {
+    if (value == tab_stop_) return;
+    tab_stop_ = value;
+    Notify(TPeerAspect::TabOrder);
+}
+
+void TWinControl::SetBounds(int left, int top, int width, int height) {
+    TRect before = ClientRect();
+    TControl::SetBounds(left, top, width, height);
+    TRect after = ClientRect();
+    if (before.Right != after.Right || before.Bottom != after.Bottom) AlignControls();
+}
+
+void TWinControl::CreatePeers() {
+    TControl::CreatePeers();
+    if (!Peer()) return;
+    for (TControl* child : controls_) child->CreatePeers();
+}
+
+void TWinControl::FontChanged() {
+    TControl::FontChanged();
+    for (TControl* child : controls_)
+        if (child->ParentFont()) child->TakeParentFont();
+}
+
+void TWinControl::AlignControls() {
+    TRect rest = ClientRect();
+    auto place = [&](TAlign which) {
+        for (TControl* c : controls_) {
+            if (c->Align() != which) continue;
+            int w = c->Width(), h = c->Height();
+            switch (which) {
+            case TAlign::alTop: c->SetBounds(rest.Left, rest.Top, rest.Right - rest.Left, h); rest.Top += h; break;
+            case TAlign::alBottom:
+                c->SetBounds(rest.Left, rest.Bottom - h, rest.Right - rest.Left, h);
+                rest.Bottom -= h;
+                break;
+            case TAlign::alLeft: c->SetBounds(rest.Left, rest.Top, w, rest.Bottom - rest.Top); rest.Left += w; break;
+            case TAlign::alRight:
+                c->SetBounds(rest.Right - w, rest.Top, w, rest.Bottom - rest.Top);
+                rest.Right -= w;
+                break;
+            case TAlign::alClient:
+                c->SetBounds(rest.Left, rest.Top, rest.Right - rest.Left, rest.Bottom - rest.Top);
+                break;
+            case TAlign::alNone: break;
+            }
+        }
+    };
+    for (TAlign a : {TAlign::alTop, TAlign::alBottom, TAlign::alLeft, TAlign::alRight, TAlign::alClient}) place(a);
+}

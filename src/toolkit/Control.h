@@ -1,0 +1,150 @@
+#pragma once
+// Controls: components with a place on a window, a font and a text.
+
+#include "toolkit/Component.h"
+#include "toolkit/Events.h"
+#include "toolkit/Font.h"
+#include "toolkit/Types.h"
+#include "toolkit/WidgetSet.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class TWinControl;
+class TForm;
+
+enum class TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
+
+class TControl : public TComponent {
+    TOOLKIT_CLASS(TControl)
+
+public:
+    explicit TControl(TComponent* AOwner);
+    ~TControl() override;
+
+    TWinControl* Parent() const { return parent_; }
+    virtual void SetParent(TWinControl* parent);
+    // The form the control stands on, or the control itself when it is one.
+    TForm* ParentForm() const;
+
+    int Left() const { return left_; }
+    int Top() const { return top_; }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    void SetLeft(int value) { SetBounds(value, top_, width_, height_); }
+    void SetTop(int value) { SetBounds(left_, value, width_, height_); }
+    void SetWidth(int value) { SetBounds(left_, top_, value, height_); }
+    void SetHeight(int value) { SetBounds(left_, top_, width_, value); }
+    virtual void SetBounds(int left, int top, int width, int height);
+    // The area children are placed in, in the control's own coordinates.
+    virtual TRect ClientRect() const { return {0, 0, width_, height_}; }
+    int ClientWidth() const { return ClientRect().Right; }
+    int ClientHeight() const { return ClientRect().Bottom; }
+
+    TAlign Align() const { return align_; }
+    void SetAlign(TAlign value);
+
+    bool Visible() const { return visible_; }
+    virtual void SetVisible(bool value);
+
+    TFont* Font() const { return font_.get(); }
+    bool ParentFont() const { return parent_font_; }
+    void SetParentFont(bool value);
+    bool StoresFont() const { return !parent_font_; }
+
+    std::string Caption() const { return text_; }
+    void SetCaption(const std::string& value) { SetText(value); }
+    std::string Text() const { return text_; }
+    virtual void SetText(const std::string& value);
+
+    TNotifyEvent OnClick;
+    TMouseEvent OnMouseUp;
+    void SetOnClick(TNotifyEvent handler) { OnClick = std::move(handler); }
+    void SetOnMouseUp(TMouseEvent handler) { OnMouseUp = std::move(handler); }
+
+    virtual void Click();
+    void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
+
+    void Loaded() override;
+
+    TControlPeer* Peer() const { return peer_.get(); }
+    // Makes the peer of this control and of all its children.
+    virtual void CreatePeers();
+    void DestroyPeers();
+
+protected:
+    void Notify(TPeerAspect aspect) const;
+    virtual void FontChanged();
+    virtual void TextChanged();
+    virtual void BoundsChanged() {}
+    // A control that sizes itself to its content does it here.
+    virtual void AdjustSize() {}
+    void TakeParentFont();
+
+private:
+    friend class TWinControl;
+
+    TWinControl* parent_ = nullptr;
+    int left_ = 0;
+    int top_ = 0;
+    int width_ = 0;
+    int height_ = 0;
+    TAlign align_ = TAlign::alNone;
+    bool visible_ = true;
+    std::unique_ptr<TFont> font_;
+    bool parent_font_ = true;
+    bool taking_parent_font_ = false;
+    std::string text_;
+    std::unique_ptr<TControlPeer> peer_;
+};
+
+// A control that is a window of its own: it holds child controls and takes
+// part in the tab order of its parent.
+class TWinControl : public TControl {
+    TOOLKIT_CLASS(TWinControl)
+
+public:
+    explicit TWinControl(TComponent* AOwner);
+    ~TWinControl() override;
+
+    int ControlCount() const { return static_cast<int>(controls_.size()); }
+    TControl* Controls(int index) const { return controls_.at(static_cast<size_t>(index)); }
+
+    // The place among the parent's windowed children; -1 without a parent.
+    int TabOrder() const { return tab_order_; }
+    void SetTabOrder(int value);
+    int TabListCount() const { return static_cast<int>(tab_list_.size()); }
+    TWinControl* TabListItem(int index) const { return tab_list_.at(static_cast<size_t>(index)); }
+    bool TabStop() const { return tab_stop_; }
+    void SetTabStop(bool value);
+
+    void SetBounds(int left, int top, int width, int height) override;
+    void CreatePeers() override;
+
+protected:
+    void FontChanged() override;
+    // Places the children that are aligned to an edge.
+    void AlignControls();
+
+private:
+    friend class TControl;
+    void InsertControl(TControl* control);
+    void RemoveControl(TControl* control);
+
+    std::vector<TControl*> controls_;
+    std::vector<TWinControl*> tab_list_;
+    int tab_order_ = -1;
+    bool tab_stop_ = true;
+};
+
+// A control drawn on its parent, with no window of its own.
+class TGraphicControl : public TControl {
+    TOOLKIT_CLASS(TGraphicControl)
+
+public:
+    using TControl::TControl;
+};
+
+// The test that the tool uses: the control when the component is one.
+TControl* AsControl(TComponent* component);

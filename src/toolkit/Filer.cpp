@@ -1,0 +1,146 @@
+#include "toolkit/Filer.h"
+
+#include "toolkit/Application.h"
+#include "toolkit/SysUtils.h"
+
+namespace {
+
+[[noreturn]] void Invalid() { throw EReadError(msg::InvalidPropertyValue); }
+
+bool FormExists(const std::string& name) {
+    if (!Application) return false;
+    TComponent* c = Application->FindComponent(name);
+    return c && c->InheritsFrom(TForm::StaticClass());
+}
+
+int64_t NamedOrdinal(const TPropInfo& prop, const std::string& name) {
+    if (!prop.Type) Invalid();
+    const auto* v = prop.Type->FindName(name);
+    if (!v) Invalid();
+    return v->Value;
+}
+
+TValue CheckInteger(const TPropInfo& prop, const TValue& value) {
+    int64_t n;
+    if (value.Kind == TValueKind::Integer) n = value.Integer;
+    else if (value.Kind == TValueKind::Ident) n = NamedOrdinal(prop, value.Text);
+    else Invalid();
+    int64_t min = prop.Type ? prop.Type->Min : INT32_MIN;
+    int64_t max = prop.Type ? prop.Type->Max : INT32_MAX;
+    if (n < min || n > max) Invalid();
+    return TValue::Int(n);
+}
+
+TValue CheckEnumeration(const TPropInfo& prop, const TValue& value) {
+    switch (value.Kind) {
+    case TValueKind::Ident: return TValue::Int(NamedOrdinal(prop, value.Text));
+    case TValueKind::False: return TValue::Int(NamedOrdinal(prop, "False"));
+    case TValueKind::True: return TValue::Int(NamedOrdinal(prop, "True"));
+    case TValueKind::Null: return TValue::Int(NamedOrdinal(prop, "Null"));
+    case TValueKind::Nil: return TValue::Int(NamedOrdinal(prop, "nil"));
+    default: Invalid();
+    }
+}
+
+TValue CheckSet(const TPropInfo& prop, const TValue& value) {
+    if (value.Kind != TValueKind::Set || !prop.Type) Invalid();
+    int64_t mask = 0;
+    for (const auto& member : value.Members) mask |= int64_t{1} << NamedOrdinal(prop, member);
+    return TValue::Int(mask);
+}
+
+TValue CheckValue(const TPropInfo& prop, const TValue& value) {
+    switch (prop.Kind) {
+    case TPropKind::Integer: return CheckInteger(prop, value);
+    case TPropKind::Char:
+        if (value.Kind != TValueKind::String || value.Text.size() != 1) Invalid();
+        return TValue::Int(static_cast<unsigned char>(value.Text[0]));
+    case TPropKind::Enumeration:
+    case TPropKind::Boolean: return CheckEnumeration(prop, value);
+    case TPropKind::Set: return CheckSet(prop, value);
+    case TPropKind::String:
+        if (value.Kind != TValueKind::String) Invalid();
+        return value;
+    case TPropKind::Collection:
+        // The toolkit's collections hold no items that a stream could bring.
+        if (value.Kind != TValueKind::Collection || !value.CollectionItems.empty()) Invalid();
+        return value;
+    case TPropKind::Defined:
+        prop.CheckValue(value);
+        return value;
+    case TPropKind::Object:   // owned parts (font, lists, pictures) are read through their own entries
+    case TPropKind::Method:   // a record names no handlers: its component has no methods
+        Invalid();
+    }
+    Invalid();
+}
+
+}  // namespace
+
+std::string ReadComponentName(const TComponent&, const std::string& recordName) {
+    std::string name = recordName;
+    for (int i = 1; FormExists(name); ++i) name = Format("%s_%d", {recordName, IntToStr(i)});
+    return name;
+}
+
+std::string MessageName(const TComponent& target, const std::string& name) {
+    return name.empty() ? target.ClassName() : name;
+}
+
+EReadError EntryError(const std::string& componentName, const std::string& path, const std::string& message) {
+    return EReadError(Format(msg::ErrorReading, {componentName, ".", path, message}));
+}
+
+TResolvedEntry ResolveEntry(TPersistent& root, const TPropertyEntry& entry) {
+    TPersistent* object = &root;
+    std::string_view path = entry.Path;
+    size_t dot;
+    while ((dot = path.find('.')) != std::string_view::npos) {
+        const TPropInfo* part = object->ClassType()->FindProperty(path.substr(0, dot));
+        if (!part || (part->Kind != TPropKind::Object && part->Kind != TPropKind::Collection) || !part->GetObj)
+            throw EReadError(msg::InvalidPropertyPath);
+        object = part->GetObj(*object);
+        if (!object) throw EReadError(msg::InvalidPropertyPath);
+        path.remove_prefix(dot + 1);
+    }
+    const TPropInfo* prop = object->ClassType()->FindProperty(path);
+    if (!prop) throw EReadError(msg::UnknownProperty);
+    if (!prop->Writable()) throw EReadError(msg::ReadOnlyProperty);
+    return {object, prop, CheckValue(*prop, entry.Value)};
+}
+
+void ApplyEntry(const TResolvedEntry& e) {
+    switch (e.Prop->Kind) {
+    case TPropKind::String: e.Prop->SetStr(*e.Object, e.Value.Text); break;
+    case TPropKind::Defined: e.Prop->ReadValue(*e.Object, e.Value); break;
+    case TPropKind::Collection: break;  // always empty: nothing to take
+    case TPropKind::Object:
+    case TPropKind::Method: break;      // refused when resolved
+    default: e.Prop->SetOrd(*e.Object, e.Value.Integer); break;
+    }
+}
+
+TResolvedRecord ResolveRecord(TComponent& target, const TComponentRecord& record) {
+    TResolvedRecord out;
+    out.Target = &target;
+    out.Name = ReadComponentName(target, record.Name);
+    target.ValidateRename(out.Name);
+    std::string label = MessageName(target, out.Name);
+    out.Entries.reserve(record.Entries.size());
+    for (const auto& entry : record.Entries) {
+        try {
+            out.Entries.push_back(ResolveEntry(target, entry));
+        } catch (const Exception& e) {
+            throw EntryError(label, entry.Path, e.Message());
+        }
+    }
+    return out;
+}
+
+void ApplyRecord(const TResolvedRecord& record) {
+    TComponent& target = *record.Target;
+    target.SetName(record.Name);
+    target.SetLoading(true);
+    for (const auto& entry : record.Entries) ApplyEntry(entry);
+    target.Loaded();
+}

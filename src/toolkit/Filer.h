@@ -1,0 +1,44 @@
+#pragma once
+// Putting a component's state, as property entries, into a real component:
+// first every entry is resolved (its path and value checked against the
+// published properties), then the resolved entries are applied through the
+// setters. Resolving changes nothing, so a caller can check a whole file first.
+
+#include "toolkit/Component.h"
+#include "toolkit/Exceptions.h"
+#include "toolkit/PropertyValue.h"
+#include "toolkit/TypInfo.h"
+
+#include <string>
+#include <vector>
+
+struct TResolvedEntry {
+    TPersistent* Object = nullptr;  // the object that owns the property: the component, its font, its items
+    const TPropInfo* Prop = nullptr;
+    TValue Value;                   // ordinals as Integer, texts as String, others as read
+};
+
+struct TResolvedRecord {
+    TComponent* Target = nullptr;
+    std::string Name;  // the name the component will bear
+    std::vector<TResolvedEntry> Entries;
+};
+
+// The name a read component takes: the record's, with "_1", "_2" ... added
+// while a form of that name exists.
+std::string ReadComponentName(const TComponent& target, const std::string& recordName);
+// How messages name a component: its name, or its class name when it has none.
+std::string MessageName(const TComponent& target, const std::string& name);
+
+// Checks one entry against an object; EReadError with the bare message when unfit.
+TResolvedEntry ResolveEntry(TPersistent& root, const TPropertyEntry& entry);
+void ApplyEntry(const TResolvedEntry& entry);
+
+// Checks a whole record against a component: its name, then each entry, the
+// failures wrapped as "Error reading <name>.<path>: <message>".
+TResolvedRecord ResolveRecord(TComponent& target, const TComponentRecord& record);
+// Renames, sets every entry and completes the loading of the component.
+void ApplyRecord(const TResolvedRecord& record);
+
+// Wraps a failure inside a property entry in the reader's format.
+EReadError EntryError(const std::string& componentName, const std::string& path, const std::string& message);

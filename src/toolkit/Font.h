@@ -1,0 +1,75 @@
+#pragma once
+// Fonts, colours and character sets.
+
+#include "toolkit/Persistent.h"
+#include "toolkit/TypInfo.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+using TColor = int;
+inline constexpr TColor clBlack = 0x000000;
+inline constexpr TColor clWhite = 0xFFFFFF;
+inline constexpr TColor clRed = 0x0000FF;
+inline constexpr TColor clWindowText = static_cast<int32_t>(0x80000008u);
+inline constexpr TColor clBtnFace = static_cast<int32_t>(0x8000000Fu);
+inline constexpr TColor clWindow = static_cast<int32_t>(0x80000005u);
+
+using TFontCharset = int;
+inline constexpr TFontCharset ANSI_CHARSET = 0;
+inline constexpr TFontCharset DEFAULT_CHARSET = 1;
+inline constexpr TFontCharset CHINESEBIG5_CHARSET = 136;
+
+enum TFontStyle { fsBold, fsItalic, fsUnderline, fsStrikeOut };
+using TFontStyles = uint8_t;  // member n as bit n
+constexpr TFontStyles StyleBit(TFontStyle s) { return static_cast<TFontStyles>(1u << s); }
+
+enum class TFontPitch { fpDefault, fpVariable, fpFixed };
+
+extern const TTypeInfo ColorType;
+extern const TTypeInfo CharsetType;
+extern const TTypeInfo FontStyleType;
+extern const TTypeInfo FontPitchType;
+
+// Logical pixels per inch of the screen and of every font.
+inline constexpr int ScreenPixelsPerInch = 96;
+
+class TFont : public TPersistent {
+    TOOLKIT_CLASS(TFont)
+
+public:
+    TFontCharset Charset() const { return charset_; }
+    void SetCharset(TFontCharset value);
+    TColor Color() const { return color_; }
+    void SetColor(TColor value);
+    // Negative: the character height in pixels.
+    int Height() const { return height_; }
+    void SetHeight(int value);
+    std::string Name() const { return name_; }
+    void SetName(const std::string& value);
+    TFontPitch Pitch() const { return pitch_; }
+    void SetPitch(TFontPitch value);
+    TFontStyles Style() const { return style_; }
+    void SetStyle(TFontStyles value);
+    // Points; kept as the height at the font's pixels per inch.
+    int Size() const;
+    void SetSize(int value);
+    int PixelsPerInch() const { return ScreenPixelsPerInch; }
+
+    // Takes every attribute of another font; a change only when one differs.
+    void Assign(const TFont& source);
+    bool SameAs(const TFont& other) const;
+
+    std::function<void()> OnChange;
+
+private:
+    void Changed();
+
+    TFontCharset charset_ = DEFAULT_CHARSET;
+    TColor color_ = clWindowText;
+    int height_ = -11;
+    std::string name_ = "MS Sans Serif";
+    TFontPitch pitch_ = TFontPitch::fpDefault;
+    TFontStyles style_ = 0;
+};

@@ -1,0 +1,86 @@
+#include "toolkit/Form.h"
+
+#include "toolkit/Application.h"
+#include "toolkit/ControlProps.h"
+#include "toolkit/Layout.h"
+
+const TMetaClass& TForm::StaticClass() {
+    static const TMetaClass cls("TForm", &TWinControl::StaticClass(), nullptr, [] {
+        using namespace props;
+        return std::vector<TPropInfo>{
+            CaptionProp(),
+            Int("Color", &TForm::Color, &TForm::SetColor, std::nullopt, &ColorType),
+            FontProp(),
+            Event("OnClose", &TForm::SetOnClose),
+            Event("OnShow", &TForm::SetOnShow),
+        };
+    });
+    return cls;
+}
+
+TForm::TForm(TComponent* AOwner) : TWinControl(AOwner) {
+    TWinControl::SetVisible(false);
+    SetBounds(0, 0, 320, 240);
+    CreatePeers();
+}
+
+TForm::~TForm() {
+    // The controls go while the form is still whole.
+    DestroyComponents();
+}
+
+void TForm::SetColor(TColor value) {
+    if (value == color_) return;
+    color_ = value;
+    Notify(TPeerAspect::Extra);
+}
+
+void TForm::SetVisible(bool value) {
+    if (value == Visible()) return;
+    if (value && OnShow) {
+        // A failing show handler is reported, and the window still shows.
+        try {
+            OnShow(this);
+        } catch (...) {
+            if (Application) Application->HandleException();
+        }
+    }
+    TWinControl::SetVisible(value);
+}
+
+void TForm::Close() {
+    TCloseAction action = TCloseAction::caHide;
+    if (OnClose) OnClose(this, action);
+    if (action == TCloseAction::caNone) return;
+    if (Application && Application->MainForm() == this) Application->Terminate();
+    else Hide();
+}
+
+namespace {
+
+void CollectTabChain(const TWinControl& parent, std::vector<TWinControl*>& chain) {
+    for (int i = 0; i < parent.TabListCount(); ++i) {
+        TWinControl* c = parent.TabListItem(i);
+        chain.push_back(c);
+        CollectTabChain(*c, chain);
+    }
+}
+
+}  // namespace
+
+std::vector<TWinControl*> TForm::TabChain() const {
+    std::vector<TWinControl*> chain;
+    CollectTabChain(*this, chain);
+    return chain;
+}
+
+void TForm::UserMoved(int left, int top) { SetBounds(left, top, Width(), Height()); }
+
+void TForm::UserResized(int clientWidth, int clientHeight) {
+    SetBounds(Left(), Top(), clientWidth + 8, clientHeight + 27);
+}
+
+void TForm::ReadLayout(const std::string& resource, std::initializer_list<TMemberBinding> members,
+                       std::initializer_list<THandlerBinding> handlers) {
+    ReadFormLayout(*this, LayoutText(resource), members, handlers, resource);
+}

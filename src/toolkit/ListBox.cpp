@@ -1,0 +1,105 @@
+#include "toolkit/ListBox.h"
+
+#include "toolkit/ControlProps.h"
+
+#include <algorithm>
+
+namespace {
+
+// A height of zero or less would leave no item to point at.
+const TTypeInfo ItemHeightType{"TItemHeight", {}, 1, 255};
+
+}  // namespace
+
+const TMetaClass& TListBox::StaticClass() {
+    static const TMetaClass cls(
+        "TListBox", &TWinControl::StaticClass(), [](TComponent* o) -> TComponent* { return new TListBox(o); },
+        [] {
+            using namespace props;
+            return std::vector<TPropInfo>{
+                FontProp(),
+                Int("ItemHeight", &TListBox::ItemHeight, &TListBox::SetItemHeight, std::nullopt, &ItemHeightType),
+                Obj("Items", &TListBox::Items),
+                ParentFontProp(),
+                TabOrderProp(),
+                VisibleProp(),
+                OnClickProp(),
+                OnMouseUpProp(),
+            };
+        });
+    return cls;
+}
+
+TListBox::TListBox(TComponent* AOwner) : TWinControl(AOwner), items_(std::make_unique<TStringList>()) {
+    SetBounds(0, 0, 121, 97);
+    items_->OnChange = [this](const TStringsChange& change) {
+        if (Peer()) Peer()->ItemsChanged(change);
+    };
+}
+
+void TListBox::SetItemHeight(int value) {
+    if (value <= 0 || value == item_height_) return;
+    item_height_ = value;
+    Notify(TPeerAspect::Items);
+}
+
+TRect TListBox::ClientRect() const { return {0, 0, std::max(0, Width() - 4), std::max(0, Height() - 4)}; }
+
+int TListBox::ItemAtPos(TPoint point) const {
+    if (!ClientRect().Contains(point)) return -1;
+    int top = Peer() ? Peer()->TopIndex() : 0;
+    int64_t index = top + point.Y / item_height_;
+    return index < items_->Count() ? static_cast<int>(index) : -1;
+}
+
+const TMetaClass& TComboBox::StaticClass() {
+    static const TMetaClass cls(
+        "TComboBox", &TWinControl::StaticClass(), [](TComponent* o) -> TComponent* { return new TComboBox(o); },
+        [] {
+            using namespace props;
+            // Items come last so that reading a record sets the text first.
+            return std::vector<TPropInfo>{
+                FontProp(),
+                Int("ItemHeight", &TComboBox::ItemHeight, &TComboBox::SetItemHeight, std::nullopt, &ItemHeightType),
+                ParentFontProp(),
+                TabOrderProp(),
+                TextProp(),
+                VisibleProp(),
+                Obj("Items", &TComboBox::Items),
+                Event("OnChange", &TComboBox::SetOnChange),
+            };
+        });
+    return cls;
+}
+
+TComboBox::TComboBox(TComponent* AOwner) : TWinControl(AOwner), items_(std::make_unique<TStringList>()) {
+    SetBounds(0, 0, 145, 21);
+    items_->OnChange = [this](const TStringsChange& change) {
+        if (Peer()) Peer()->ItemsChanged(change);
+    };
+}
+
+void TComboBox::SetItemHeight(int value) {
+    if (value <= 0 || value == item_height_) return;
+    item_height_ = value;
+    Notify(TPeerAspect::Items);
+}
+
+void TComboBox::Clear() {
+    SetText("");
+    items_->Clear();
+}
+
+void TComboBox::UserEdited(const std::string& text) {
+    if (text == Text()) return;
+    SetText(text);
+    if (OnChange) OnChange(this);
+}
+
+void TComboBox::UserPicked(int index) {
+    if (index < 0 || index >= items_->Count()) return;
+    std::string text = items_->Get(index);
+    if (text == Text()) return;
+    SetText(text);
+    if (OnChange) OnChange(this);
+}

@@ -1,0 +1,47 @@
+#pragma once
+// A stream of bytes held in memory, with a position.
+
+#include "toolkit/Object.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class TComponent;
+
+class TMemoryStream : public TObject {
+    TOOLKIT_CLASS(TMemoryStream)
+
+public:
+    int64_t Size() const { return static_cast<int64_t>(data_.size()); }
+    int64_t Position() const { return position_; }
+    void SetPosition(int64_t value) { position_ = value < 0 ? 0 : value; }
+    const std::vector<uint8_t>& Bytes() const { return data_; }
+    // The bytes from the position on.
+    size_t Remaining() const;
+    const uint8_t* Current() const { return data_.data() + (data_.size() - Remaining()); }
+
+    // Writes at the position, overwriting and extending; the position follows.
+    void Write(const void* bytes, size_t count);
+    // Reads exactly count bytes, or EReadError "Stream read error" and nothing read.
+    void ReadBuffer(void* bytes, size_t count);
+    void Skip(size_t count);
+    void Clear();
+
+    // The whole content into a file, whatever the position; EFCreateError when
+    // it cannot be written. The old file stays as it was until the new one is whole.
+    void SaveToFile(const std::string& fileName) const;
+    // The file's bytes in place of the content; the position stays. EFOpenError
+    // when it cannot be read.
+    void LoadFromFile(const std::string& fileName);
+
+    // The record of one component at the position (the control record format).
+    void WriteComponent(const TComponent& component);
+    // The record at the position applied to an existing component.
+    void ReadComponent(TComponent& component);
+
+private:
+    std::vector<uint8_t> data_;
+    int64_t position_ = 0;
+};

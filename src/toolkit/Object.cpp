@@ -1,0 +1,94 @@
+#include "toolkit/Object.h"
+
+#include "toolkit/SysUtils.h"
+#include "toolkit/TypInfo.h"
+
+#include <algorithm>
+
+const TMetaClass& TObject::StaticClass() {
+    static const TMetaClass cls("TObject", nullptr);
+    return cls;
+}
+
+const std::string& TObject::ClassName() const { return ClassType()->ClassName(); }
+
+bool TObject::InheritsFrom(const TMetaClass& cls) const { return ClassType()->InheritsFrom(cls); }
+
+TMetaClass::TMetaClass(std::string name, const TMetaClass* parent, Factory factory, PropertyList published,
+                       PropertyList defined)
+    : name_(std::move(name)), parent_(parent), factory_(factory), published_(published), defined_(defined) {}
+
+TMetaClass::~TMetaClass() = default;
+
+bool TMetaClass::InheritsFrom(const TMetaClass& other) const {
+    for (const TMetaClass* c = this; c; c = c->parent_)
+        if (c == &other) return true;
+    return false;
+}
+
+TComponent* TMetaClass::Create(TComponent* owner) const { return factory_ ? factory_(owner) : nullptr; }
+
+namespace {
+
+void MergeInto(std::vector<const TPropInfo*>& list, const TPropInfo* p) {
+    auto same = std::find_if(list.begin(), list.end(),
+                             [p](const TPropInfo* q) { return SameText(q->Name, p->Name); });
+    if (same != list.end()) *same = p;
+    else list.push_back(p);
+}
+
+}  // namespace
+
+void TMetaClass::Build() const {
+    if (built_) return;
+    built_ = true;
+    if (parent_) {
+        properties_ = parent_->Properties();
+        defined_list_ = parent_->DefinedProperties();
+    }
+    std::vector<TPropInfo> own;
+    if (published_) own = published_();
+    size_t published_count = own.size();
+    if (defined_) {
+        auto extra = defined_();
+        for (auto& p : extra) p.Kind = TPropKind::Defined;
+        own.insert(own.end(), extra.begin(), extra.end());
+    }
+    own_ = std::move(own);  // no reallocation after this: pointers below stay valid
+    for (size_t i = 0; i < own_.size(); ++i)
+        MergeInto(i < published_count ? properties_ : defined_list_, &own_[i]);
+    for (const TPropInfo* p : properties_) by_name_[UpperCase(p->Name)] = p;
+    for (const TPropInfo* p : defined_list_) by_name_[UpperCase(p->Name)] = p;
+}
+
+const std::vector<const TPropInfo*>& TMetaClass::Properties() const {
+    Build();
+    return properties_;
+}
+
+const std::vector<const TPropInfo*>& TMetaClass::DefinedProperties() const {
+    Build();
+    return defined_list_;
+}
+
+const TPropInfo* TMetaClass::FindProperty(std::string_view name) const {
+    Build();
+    auto it = by_name_.find(UpperCase(name));
+    return it == by_name_.end() ? nullptr : it->second;
+}
+
+namespace {
+
+std::unordered_map<std::string, const TMetaClass*>& Registry() {
+    static std::unordered_map<std::string, const TMetaClass*> registry;
+    return registry;
+}
+
+}  // namespace
+
+void TMetaClass::Register(const TMetaClass& cls) { Registry()[UpperCase(cls.ClassName())] = &cls; }
+
+const TMetaClass* TMetaClass::Find(std::string_view className) {
+    auto it = Registry().find(UpperCase(className));
+    return it == Registry().end() ? nullptr : it->second;
+}

@@ -1,0 +1,77 @@
+#pragma once
+// Class information: every toolkit class carries a class reference with its
+// name, its parent class, a factory for the layout reader, and its published
+// properties.
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+class TComponent;
+class TMetaClass;
+struct TPropInfo;
+
+class TObject {
+public:
+    virtual ~TObject() = default;
+
+    static const TMetaClass& StaticClass();
+    virtual const TMetaClass* ClassType() const { return &StaticClass(); }
+    const std::string& ClassName() const;
+    bool InheritsFrom(const TMetaClass& cls) const;
+};
+
+class TMetaClass {
+public:
+    using Factory = TComponent* (*)(TComponent* owner);
+    using PropertyList = std::vector<TPropInfo> (*)();
+
+    TMetaClass(std::string name, const TMetaClass* parent, Factory factory = nullptr,
+               PropertyList published = nullptr, PropertyList defined = nullptr);
+    ~TMetaClass();
+
+    const std::string& ClassName() const { return name_; }
+    const TMetaClass* ClassParent() const { return parent_; }
+    bool InheritsFrom(const TMetaClass& other) const;
+    TComponent* Create(TComponent* owner) const;
+    bool CanCreate() const { return factory_ != nullptr; }
+
+    // Published properties, the most basic class's first; a property published
+    // again by a derived class keeps its first place.
+    const std::vector<const TPropInfo*>& Properties() const;
+    // Entries the class writes and reads for itself after its published ones.
+    const std::vector<const TPropInfo*>& DefinedProperties() const;
+    // Looks a published or defined property up by name, ignoring case.
+    const TPropInfo* FindProperty(std::string_view name) const;
+
+    // The class registry the layout reader creates components from.
+    static void Register(const TMetaClass& cls);
+    static const TMetaClass* Find(std::string_view className);
+
+private:
+    void Build() const;
+
+    std::string name_;
+    const TMetaClass* parent_;
+    Factory factory_;
+    PropertyList published_;
+    PropertyList defined_;
+
+    mutable bool built_ = false;
+    mutable std::vector<TPropInfo> own_;
+    mutable std::vector<const TPropInfo*> properties_;
+    mutable std::vector<const TPropInfo*> defined_list_;
+    mutable std::unordered_map<std::string, const TPropInfo*> by_name_;
+};
+
+// Declares the class reference of a toolkit class inside its body.
+#define TOOLKIT_CLASS(Self)                                                   \
+public:                                                                       \
+    static const TMetaClass& StaticClass();                                   \
+    const TMetaClass* ClassType() const override { return &StaticClass(); }   \
+                                                                              \
+private:
+
+template <class T>
+T* As(TObject* object) { return dynamic_cast<T*>(object); }

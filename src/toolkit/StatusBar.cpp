@@ -1,0 +1,43 @@
+#include "toolkit/StatusBar.h"
+
+#include "toolkit/ControlProps.h"
+
+const TMetaClass& TStatusPanels::StaticClass() {
+    static const TMetaClass cls("TStatusPanels", &TPersistent::StaticClass());
+    return cls;
+}
+
+const TMetaClass& TStatusBar::StaticClass() {
+    static const TMetaClass cls(
+        "TStatusBar", &TWinControl::StaticClass(), [](TComponent* o) -> TComponent* { return new TStatusBar(o); },
+        [] {
+            using namespace props;
+            return std::vector<TPropInfo>{
+                FontProp(),
+                Obj("Panels", &TStatusBar::Panels, TPropKind::Collection),
+                ParentFontProp(),
+                Bool("SimplePanel", &TStatusBar::SimplePanel, &TStatusBar::SetSimplePanel, std::nullopt),
+                Str("SimpleText", &TStatusBar::SimpleText, &TStatusBar::SetSimpleText),
+                VisibleProp(),
+            };
+        });
+    return cls;
+}
+
+TStatusBar::TStatusBar(TComponent* AOwner) : TWinControl(AOwner), panels_(std::make_unique<TStatusPanels>()) {
+    SetBounds(0, 0, 0, 19);
+    SetTabStop(false);
+    SetAlign(TAlign::alBottom);
+}
+
+void TStatusBar::SetSimplePanel(bool value) {
+    if (value == simple_panel_) return;
+    simple_panel_ = value;
+    Notify(TPeerAspect::Extra);
+}
+
+void TStatusBar::SetSimpleText(const std::string& value) {
+    if (value == simple_text_) return;
+    simple_text_ = value;
+    Notify(TPeerAspect::Extra);
+}

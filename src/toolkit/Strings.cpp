@@ -1,0 +1,151 @@
+#include "toolkit/Strings.h"
+
+#include "toolkit/SysUtils.h"
+#include "toolkit/TypInfo.h"
+
+namespace {
+
+// A list's own entry in a stream: its texts, without the objects beside them.
+std::vector<TPropInfo> StringsEntry() {
+    TPropInfo p;
+    p.Name = "Strings";
+    p.WriteValue = [](const TPersistent& o) -> std::optional<TValue> {
+        const auto& list = static_cast<const TStrings&>(o);
+        if (list.Count() == 0) return std::nullopt;
+        TValue v = TValue::Of(TValueKind::List);
+        for (auto& text : list.Texts()) v.Items.push_back(TValue::Str(std::move(text)));
+        return v;
+    };
+    p.CheckValue = [](const TValue& v) {
+        if (v.Kind != TValueKind::List) throw EReadError(msg::InvalidPropertyValue);
+        for (const auto& item : v.Items)
+            if (item.Kind != TValueKind::String) throw EReadError(msg::InvalidPropertyValue);
+    };
+    p.ReadValue = [](TPersistent& o, const TValue& v) {
+        std::vector<std::string> texts;
+        texts.reserve(v.Items.size());
+        for (const auto& item : v.Items) texts.push_back(item.Text);
+        static_cast<TStrings&>(o).SetTexts(texts);
+    };
+    return {p};
+}
+
+}  // namespace
+
+const TMetaClass& TStrings::StaticClass() {
+    static const TMetaClass cls("TStrings", &TPersistent::StaticClass(), nullptr, nullptr, StringsEntry);
+    return cls;
+}
+
+const TMetaClass& TStringList::StaticClass() {
+    static const TMetaClass cls("TStringList", &TStrings::StaticClass());
+    return cls;
+}
+
+void TStrings::Put(int index, const std::string& text) {
+    TObject* object = GetObject(index);
+    BeginUpdate();
+    Delete(index);
+    InsertObject(index, text, object);
+    EndUpdate();
+}
+
+std::vector<std::string> TStrings::Texts() const {
+    std::vector<std::string> out;
+    out.reserve(static_cast<size_t>(Count()));
+    for (int i = 0; i < Count(); ++i) out.push_back(Get(i));
+    return out;
+}
+
+void TStrings::SetTexts(const std::vector<std::string>& texts) {
+    BeginUpdate();
+    Clear();
+    for (const auto& text : texts) Add(text);
+    EndUpdate();
+}
+
+std::string TStrings::Strings(int index) const {
+    CheckIndex(index, Count());
+    return Get(index);
+}
+
+TObject* TStrings::Objects(int index) const {
+    CheckIndex(index, Count());
+    return GetObject(index);
+}
+
+int TStrings::Add(const std::string& text) { return AddObject(text, nullptr); }
+
+int TStrings::AddObject(const std::string& text, TObject* object) {
+    int at = Count();
+    InsertObject(at, text, object);
+    return at;
+}
+
+void TStrings::Insert(int index, const std::string& text) { InsertObject(index, text, nullptr); }
+
+int TStrings::IndexOf(const std::string& text) const {
+    for (int i = 0; i < Count(); ++i)
+        if (Get(i) == text) return i;
+    return -1;
+}
+
+void TStrings::Assign(const TStrings& source) {
+    if (&source == this) return;
+    BeginUpdate();
+    Clear();
+    for (int i = 0; i < source.Count(); ++i) AddObject(source.Get(i), source.GetObject(i));
+    EndUpdate();
+}
+
+void TStrings::BeginUpdate() { ++update_count_; }
+
+void TStrings::EndUpdate() {
+    if (--update_count_ == 0 && changed_while_updating_) {
+        changed_while_updating_ = false;
+        if (OnChange) OnChange({TStringsChange::Reset});
+    }
+}
+
+void TStrings::Changed(TStringsChange change) {
+    if (update_count_ > 0) changed_while_updating_ = true;
+    else if (OnChange) OnChange(change);
+}
+
+void TStrings::CheckIndex(int index, int limit) const {
+    if (index < 0 || index >= limit) throw EStringListError(Format(msg::ListIndexError, {IntToStr(index)}));
+}
+
+std::string TStringList::Get(int index) const {
+    CheckIndex(index, Count());
+    return items_[static_cast<size_t>(index)].first;
+}
+
+TObject* TStringList::GetObject(int index) const {
+    CheckIndex(index, Count());
+    return items_[static_cast<size_t>(index)].second;
+}
+
+void TStringList::InsertObject(int index, const std::string& text, TObject* object) {
+    CheckIndex(index, Count() + 1);
+    items_.insert(items_.begin() + index, {text, object});
+    Changed({TStringsChange::Inserted, index});
+}
+
+void TStringList::Delete(int index) {
+    CheckIndex(index, Count());
+    items_.erase(items_.begin() + index);
+    Changed({TStringsChange::Deleted, index});
+}
+
+void TStringList::Clear() {
+    if (items_.empty()) return;
+    items_.clear();
+    Changed({TStringsChange::Reset});
+}
+
+void TStringList::Put(int index, const std::string& text) {
+    CheckIndex(index, Count());
+    items_[static_cast<size_t>(index)].first = text;
+    Changed({TStringsChange::Replaced, index});
+}

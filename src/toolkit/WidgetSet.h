@@ -1,0 +1,46 @@
+#pragma once
+// The display under the toolkit. The toolkit holds every control's state;
+// a peer shows it on screen and reports the user's input back. One widget set
+// is installed for the whole process.
+
+#include "toolkit/Strings.h"
+#include "toolkit/Types.h"
+
+#include <memory>
+#include <string>
+
+class TControl;
+class TFont;
+
+enum class TPeerAspect { Bounds, Visible, Font, Caption, Items, ItemIndex, Checked, TabOrder, Parent, Glyph, Extra };
+
+class TControlPeer {
+public:
+    virtual ~TControlPeer() = default;
+    virtual void Update(TPeerAspect aspect) = 0;
+    virtual void ItemsChanged(const TStringsChange& change) { (void)change; Update(TPeerAspect::Items); }
+    // The index of the first item shown, for lists that scroll.
+    virtual int TopIndex() const { return 0; }
+};
+
+struct TMessageBoxRequest {
+    std::string Caption;  // Big5, as every toolkit text
+    std::string Text;
+    bool ErrorIcon = false;
+};
+
+class TWidgetSet {
+public:
+    virtual ~TWidgetSet() = default;
+    virtual std::unique_ptr<TControlPeer> CreatePeer(TControl& control) = 0;
+    // The size of a text drawn on one line in a font.
+    virtual TSize TextExtent(const TFont& font, const std::string& text) const = 0;
+    // A modal box with one OK button; returns when the user dismisses it.
+    virtual void ShowMessageBox(const TMessageBoxRequest& request) = 0;
+    virtual void RunMessageLoop() = 0;
+    virtual void QuitMessageLoop() = 0;
+};
+
+void InstallWidgetSet(TWidgetSet* widgets);
+TWidgetSet& WidgetSet();
+bool HasWidgetSet();

@@ -1,0 +1,84 @@
+#include "toolkit/qt/Peer.h"
+
+#include "toolkit/qt/FormPeer.h"
+
+#include <QPalette>
+#include <algorithm>
+
+QFont ToQFont(const TFont& font) {
+    // "MS Sans Serif" stays the font's name for the program; on screen it is
+    // an installed sans font, with a CJK fallback for Big5 captions.
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("AR PL UMing TW"), QStringLiteral("AR PL UMing CN")});
+    int h = font.Height();
+    int pixels = h < 0 ? -h : (h == 0 ? 11 : std::max(1, h * 4 / 5));
+    f.setPixelSize(std::clamp(pixels, 1, 2000));
+    TFontStyles s = font.Style();
+    f.setBold(s & StyleBit(fsBold));
+    f.setItalic(s & StyleBit(fsItalic));
+    f.setUnderline(s & StyleBit(fsUnderline));
+    f.setStrikeOut(s & StyleBit(fsStrikeOut));
+    return f;
+}
+
+TQtPeer::TQtPeer(TControl& control, QWidget* widget) : control_(control), widget_(widget) {}
+
+TQtPeer::~TQtPeer() { delete widget_.data(); }
+
+QWidget* TQtPeer::ParentWidget(const TControl& control) {
+    if (auto* form = dynamic_cast<TQtFormPeer*>(control.Peer())) return form->ClientWidget();
+    auto* peer = dynamic_cast<TQtPeer*>(control.Peer());
+    return peer ? peer->Widget() : nullptr;
+}
+
+void TQtPeer::SyncAll() {
+    for (TPeerAspect a : {TPeerAspect::Parent, TPeerAspect::Font, TPeerAspect::Caption, TPeerAspect::Items,
+                          TPeerAspect::Checked, TPeerAspect::Glyph, TPeerAspect::Extra, TPeerAspect::TabOrder,
+                          TPeerAspect::Bounds, TPeerAspect::Visible})
+        Update(a);
+}
+
+void TQtPeer::UpdateFocusPolicy() {
+    auto* win = dynamic_cast<TWinControl*>(&control_);
+    if (!win || widget_->focusPolicy() == Qt::NoFocus) return;
+    widget_->setFocusPolicy(win->TabStop() ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+void TQtPeer::Update(TPeerAspect aspect) {
+    if (!widget_ || UpdateOwn(aspect)) return;
+    switch (aspect) {
+    case TPeerAspect::Bounds:
+        // Qt cannot show a negative size; the control keeps it all the same.
+        widget_->setGeometry(control_.Left(), control_.Top(), std::max(0, control_.Width()),
+                             std::max(0, control_.Height()));
+        break;
+    case TPeerAspect::Visible: widget_->setVisible(control_.Visible()); break;
+    case TPeerAspect::Font: {
+        widget_->setFont(ToQFont(*control_.Font()));
+        TColor color = control_.Font()->Color();
+        QPalette palette = widget_->parentWidget() ? widget_->parentWidget()->palette() : QPalette();
+        if (color >= 0) {
+            QColor c(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
+            for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) palette.setColor(role, c);
+        }
+        widget_->setPalette(palette);
+        break;
+    }
+    case TPeerAspect::Parent:
+        if (control_.Parent()) {
+            QWidget* parent = ParentWidget(*control_.Parent());
+            if (parent && widget_->parentWidget() != parent) {
+                widget_->setParent(parent);
+                Update(TPeerAspect::Bounds);
+                Update(TPeerAspect::Visible);
+            }
+        }
+        break;
+    case TPeerAspect::TabOrder:
+        UpdateFocusPolicy();
+        if (TForm* form = control_.ParentForm())
+            if (auto* peer = dynamic_cast<TQtFormPeer*>(form->Peer())) peer->UpdateTabChain();
+        break;
+    default: break;
+    }
+}

@@ -1,0 +1,23 @@
+#pragma once
+// Start and end of the program on Qt: the display, the widget set and the
+// application object, which the platform makes before the program's entry runs.
+
+#include <string>
+
+// Returns the entry's result, or non-zero when there is no display to show on.
+int RunProgram(int argc, char** argv, int (*entry)());
+
+// The platform of one run inside a process that already has a QApplication
+// (the tests): installs the widget set and makes a fresh application object
+// for a program file at exePath; the destructor does the end-of-program clean-up.
+class TPlatformRun {
+public:
+    explicit TPlatformRun(const std::string& exePath);
+    ~TPlatformRun();
+    TPlatformRun(const TPlatformRun&) = delete;
+    TPlatformRun& operator=(const TPlatformRun&) = delete;
+};
+
+// Once per process, before any TPlatformRun: Qt's application object; and its end.
+void StartQt(int& argc, char** argv);
+void StopQt();

@@ -1,0 +1,85 @@
+#include "support/Fixtures.h"
+
+#include "app/Program.h"
+#include "app/Unit1.h"
+#include "app/Unit2.h"
+#include "app/Unit3.h"
+#include "toolkit/Application.h"
+#include "toolkit/Dialogs.h"
+#include "toolkit/qt/Peer.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QtTest/QTest>
+
+MessageBoxes::MessageBoxes() {
+    SetMessageBoxObserver([this](const TMessageBoxRequest& r) {
+        shown_.push_back(r);
+        if (WhileShown) WhileShown(r);
+    });
+}
+
+MessageBoxes::~MessageBoxes() { SetMessageBoxObserver(nullptr); }
+
+std::vector<std::string> MessageBoxes::Texts() const {
+    std::vector<std::string> texts;
+    for (const auto& r : shown_) texts.push_back(r.Text);
+    return texts;
+}
+
+ProgramRun::ProgramRun(const std::string& folder) : exe_path_(folder + "/morvane") {
+    platform_ = std::make_unique<TPlatformRun>(exe_path_);
+    Application->Initialize();
+    Application->SetTitle("Morvane");
+    Application->CreateForm(Form1);
+    Application->CreateForm(ComponentChangeForm);
+    Application->CreateForm(Form3);
+    Application->MainForm()->Show();
+    QApplication::processEvents();
+}
+
+ProgramRun::~ProgramRun() {
+    platform_.reset();
+    Form1 = nullptr;
+    ComponentChangeForm = nullptr;
+    Form3 = nullptr;
+}
+
+void ProgramTest::SetUp() {
+    ASSERT_TRUE(dir_.isValid());
+    run_ = std::make_unique<ProgramRun>(Folder());
+}
+
+void ProgramTest::TearDown() { run_.reset(); }
+
+void ProgramTest::Restart() {
+    run_.reset();
+    run_ = std::make_unique<ProgramRun>(Folder());
+}
+
+QWidget* WidgetOf(const TControl& control) {
+    auto* peer = dynamic_cast<TQtPeer*>(control.Peer());
+    return peer ? peer->Widget() : nullptr;
+}
+
+void Click(const TControl& control) {
+    QWidget* w = WidgetOf(control);
+    ASSERT_NE(w, nullptr);
+    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, w->height() / 2));
+}
+
+void TypeInto(const TControl& control, const std::string& utf8) {
+    QWidget* w = WidgetOf(control);
+    ASSERT_NE(w, nullptr);
+    if (auto* combo = qobject_cast<QComboBox*>(w)) w = combo->lineEdit();
+    QTest::keyClicks(w, QString::fromStdString(utf8));
+}
+
+void MouseUpAt(const TControl& control, int x, int y, Qt::MouseButton button) {
+    auto* view = qobject_cast<QAbstractItemView*>(WidgetOf(control));
+    ASSERT_NE(view, nullptr);
+    QTest::mouseRelease(view->viewport(), button, {}, QPoint(x, y));
+}

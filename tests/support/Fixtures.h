@@ -1,0 +1,66 @@
+#pragma once
+// What the tests share: a fresh run of the program in a temporary folder, and
+// a record of every message box, each dismissed at once.
+
+#include "toolkit/WidgetSet.h"
+#include "toolkit/qt/Platform.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class TControl;
+
+// Records every message box while it lives; no real box opens.
+class MessageBoxes {
+public:
+    MessageBoxes();
+    ~MessageBoxes();
+    const std::vector<TMessageBoxRequest>& Shown() const { return shown_; }
+    // The texts of the boxes shown so far.
+    std::vector<std::string> Texts() const;
+    void Clear() { shown_.clear(); }
+    // Called while a box is shown, before it is dismissed.
+    std::function<void(const TMessageBoxRequest&)> WhileShown;
+
+private:
+    std::vector<TMessageBoxRequest> shown_;
+};
+
+// One run of the program: the application object with its three windows, as
+// start-up leaves them, for a program file in a temporary folder.
+class ProgramRun {
+public:
+    explicit ProgramRun(const std::string& folder);
+    ~ProgramRun();
+    std::string ExePath() const { return exe_path_; }
+
+private:
+    std::string exe_path_;
+    std::unique_ptr<TPlatformRun> platform_;
+};
+
+// A test with a fresh program in a fresh folder and its message boxes recorded.
+class ProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // Ends this run and starts another in the same folder, as a later run would.
+    void Restart();
+    std::string Folder() const { return dir_.path().toStdString(); }
+    std::string LayoutFile() const { return Folder() + "/ComStyle.cs"; }
+
+    QTemporaryDir dir_;
+    MessageBoxes boxes_;
+    std::unique_ptr<ProgramRun> run_;
+};
+
+// Clicks, types and releases the mouse on a control's real widget.
+QWidget* WidgetOf(const TControl& control);
+void Click(const TControl& control);
+void TypeInto(const TControl& control, const std::string& utf8);
+void MouseUpAt(const TControl& control, int x, int y, Qt::MouseButton button = Qt::LeftButton);
