@@ -36,17 +36,25 @@ struct TValue {
     std::vector<TValue> Items;               // List
     std::vector<std::vector<TPropertyEntry>> CollectionItems;
 
-    static TValue Int(int64_t v) { TValue x; x.Kind = TValueKind::Integer; x.Integer = v; return x; }
-    static TValue Str(std::string s) { TValue x; x.Kind = TValueKind::String; x.Text = std::move(s); return x; }
-    static TValue Ident(std::string s) { TValue x; x.Kind = TValueKind::Ident; x.Text = std::move(s); return x; }
-    static TValue Bool(bool b) { TValue x; x.Kind = b ? TValueKind::True : TValueKind::False; return x; }
-    static TValue Of(TValueKind k) { TValue x; x.Kind = k; return x; }
+    static TValue Int(int64_t v);
+    static TValue Str(std::string s);
+    static TValue Ident(std::string s);
+    static TValue Bool(bool b);
+    static TValue Of(TValueKind k);
 };
 
 struct TPropertyEntry {
     std::string Path;
     TValue Value;
 };
+
+// Defined once TPropertyEntry is complete: making a TValue instantiates the
+// destructor of its collection items.
+inline TValue TValue::Int(int64_t v) { TValue x; x.Kind = TValueKind::Integer; x.Integer = v; return x; }
+inline TValue TValue::Str(std::string s) { TValue x; x.Kind = TValueKind::String; x.Text = std::move(s); return x; }
+inline TValue TValue::Ident(std::string s) { TValue x; x.Kind = TValueKind::Ident; x.Text = std::move(s); return x; }
+inline TValue TValue::Bool(bool b) { TValue x; x.Kind = b ? TValueKind::True : TValueKind::False; return x; }
+inline TValue TValue::Of(TValueKind k) { TValue x; x.Kind = k; return x; }
 
 struct TComponentRecord {
     std::string ClassName;
