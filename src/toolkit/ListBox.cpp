@@ -98,8 +98,7 @@ void TComboBox::UserEdited(const std::string& text) {
 
 void TComboBox::UserPicked(int index) {
     if (index < 0 || index >= items_->Count()) return;
-    std::string text = items_->Get(index);
-    if (text == Text()) return;
-    SetText(text);
+    // A pick is a change even when the entry reads as the text already did.
+    SetText(items_->Get(index));
     if (OnChange) OnChange(this);
 }

@@ -41,7 +41,8 @@ public:
     void SetOnChange(TNotifyEvent handler) { OnChange = std::move(handler); }
     // The user typed, deleted or pasted: the text is as the user left it.
     void UserEdited(const std::string& text);
-    // The user picked an item of the list: the text becomes that item's.
+    // The user picked an item of the list: the text becomes that item's and
+    // OnChange runs, also when the text read so already.
     void UserPicked(int index);
 
 private:

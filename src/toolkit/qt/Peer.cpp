@@ -4,15 +4,17 @@
 
 #include <QPalette>
 #include <algorithm>
+#include <cstdint>
 
 QFont ToQFont(const TFont& font) {
     // "MS Sans Serif" stays the font's name for the program; on screen it is
     // an installed sans font, with a CJK fallback for Big5 captions.
     QFont f(QStringLiteral("DejaVu Sans"));
     f.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("AR PL UMing TW"), QStringLiteral("AR PL UMing CN")});
-    int h = font.Height();
-    int pixels = h < 0 ? -h : (h == 0 ? 11 : std::max(1, h * 4 / 5));
-    f.setPixelSize(std::clamp(pixels, 1, 2000));
+    // In 64 bits: a height may be any 32-bit value, -2147483648 included.
+    int64_t h = font.Height();
+    int64_t pixels = h < 0 ? -h : (h == 0 ? 11 : std::max<int64_t>(1, h * 4 / 5));
+    f.setPixelSize(static_cast<int>(std::clamp<int64_t>(pixels, 1, 2000)));
     TFontStyles s = font.Style();
     f.setBold(s & StyleBit(fsBold));
     f.setItalic(s & StyleBit(fsItalic));
