@@ -153,6 +153,8 @@ TWinControl::~TWinControl() {
     // still whole; then any child that someone else owns.
     DestroyComponents();
     while (!controls_.empty()) delete controls_.back();
+    // Leave the parent while this is still a windowed control, so that the
+    // parent's tab list lets go of it too.
 }
 
 void TWinControl::InsertControl(TControl* control) {
@@ -167,11 +169,14 @@ void TWinControl::InsertControl(TControl* control) {
 void TWinControl::RemoveControl(TControl* control) {
     auto it = std::find(controls_.rbegin(), controls_.rend(), control);
     if (it != controls_.rend()) controls_.erase(std::next(it).base());
-    if (auto* win = dynamic_cast<TWinControl*>(control); win && win->tab_order_ >= 0) {
-        size_t at = static_cast<size_t>(win->tab_order_);
-        tab_list_.erase(tab_list_.begin() + static_cast<std::ptrdiff_t>(at));
+    // Found by address: a windowed control that is being destroyed no longer
+    // answers as one, yet it must leave the tab list.
+    auto tab = std::find(tab_list_.begin(), tab_list_.end(), control);
+    if (tab != tab_list_.end()) {
+        size_t at = static_cast<size_t>(tab - tab_list_.begin());
+        tab_list_.erase(tab);
         for (size_t i = at; i < tab_list_.size(); ++i) tab_list_[i]->tab_order_ = static_cast<int>(i);
-        win->tab_order_ = -1;
+        if (auto* win = dynamic_cast<TWinControl*>(control)) win->tab_order_ = -1;
         if (!Destroying()) Notify(TPeerAspect::TabOrder);
     }
 }
