@@ -153,8 +153,6 @@ TWinControl::~TWinControl() {
     // still whole; then any child that someone else owns.
     DestroyComponents();
     while (!controls_.empty()) delete controls_.back();
-    // Leave the parent while this is still a windowed control, so that the
-    // parent's tab list lets go of it too.
 }
 
 void TWinControl::InsertControl(TControl* control) {
