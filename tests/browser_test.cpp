@@ -70,6 +70,7 @@ TEST_F(BrowserTest, ShowingOffersForm3AboveForm1WithNothingChosen) {
 
 TEST_F(BrowserTest, ShowingBuildsOneHiddenListPerWindowAndClosingFreesThem) {
     ASSERT_EQ(ComponentChangeForm->ComponentCount(), 22);
+    const int tabListCount = ComponentChangeForm->TabListCount();
     for (int cycle = 1; cycle <= 3; ++cycle) {
         SCOPED_TRACE("showing " + std::to_string(cycle));
         ShowTool();
@@ -99,6 +100,8 @@ TEST_F(BrowserTest, ShowingBuildsOneHiddenListPerWindowAndClosingFreesThem) {
         EXPECT_FALSE(ComponentChangeForm->Visible());
         EXPECT_EQ(ComponentChangeForm->ComponentCount(), 22);
         EXPECT_TRUE(HiddenLists().empty());
+        EXPECT_EQ(ComponentChangeForm->ControlCount(), 7);
+        EXPECT_EQ(ComponentChangeForm->TabListCount(), tabListCount);
         EXPECT_EQ(ComponentChangeForm->ComponentLists, nullptr);
     }
 }

@@ -49,11 +49,15 @@ void TQtPeer::UpdateFocusPolicy() {
 void TQtPeer::Update(TPeerAspect aspect) {
     if (!widget_ || UpdateOwn(aspect)) return;
     switch (aspect) {
-    case TPeerAspect::Bounds:
-        // Qt cannot show a negative size; the control keeps it all the same.
-        widget_->setGeometry(control_.Left(), control_.Top(), std::max(0, control_.Width()),
-                             std::max(0, control_.Height()));
+    case TPeerAspect::Bounds: {
+        // Qt cannot show a negative size, nor a place near the ends of the 32-bit
+        // range; the control keeps its values all the same.
+        auto place = [](int v) { return std::clamp(v, -QWIDGETSIZE_MAX, QWIDGETSIZE_MAX); };
+        auto size = [](int v) { return std::clamp(v, 0, QWIDGETSIZE_MAX); };
+        widget_->setGeometry(place(control_.Left()), place(control_.Top()), size(control_.Width()),
+                             size(control_.Height()));
         break;
+    }
     case TPeerAspect::Visible: widget_->setVisible(control_.Visible()); break;
     case TPeerAspect::Font: {
         widget_->setFont(ToQFont(*control_.Font()));
