@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <algorithm>
+
 namespace {
 
 TWriteFault& Fault() {
@@ -39,7 +41,14 @@ void WriteFileAtomically(const std::string& fileName, const std::vector<uint8_t>
 std::vector<uint8_t> ReadWholeFile(const std::string& fileName) {
     QFile file(QString::fromLocal8Bit(fileName.data(), static_cast<qsizetype>(fileName.size())));
     if (!file.open(QIODevice::ReadOnly)) throw EFOpenError(Format(msg::OpenError, {fileName}));
-    QByteArray all = file.readAll();
-    if (file.error() != QFileDevice::NoError) throw EFOpenError(Format(msg::OpenError, {fileName}));
-    return std::vector<uint8_t>(all.begin(), all.end());
+    // Straight into the result, so that a big file is held once, not twice.
+    std::vector<uint8_t> bytes(static_cast<size_t>(std::max<qint64>(file.size(), 0)));
+    qint64 got = bytes.empty() ? 0 : file.read(reinterpret_cast<char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+    if (got < 0) throw EFOpenError(Format(msg::OpenError, {fileName}));
+    bytes.resize(static_cast<size_t>(got));
+    // A file that grew since its size was taken is read to its end.
+    char chunk[65536];
+    while ((got = file.read(chunk, sizeof chunk)) > 0) bytes.insert(bytes.end(), chunk, chunk + got);
+    if (got < 0) throw EFOpenError(Format(msg::OpenError, {fileName}));
+    return bytes;
 }

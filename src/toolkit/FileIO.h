@@ -13,7 +13,7 @@
 void WriteFileAtomically(const std::string& fileName, const std::vector<uint8_t>& bytes);
 
 // The bytes of a file, opened for reading only; EFOpenError "Cannot open file
-// <name>" when it cannot be read.
+// <name>" when it cannot be read; std::bad_alloc when it does not fit in memory.
 std::vector<uint8_t> ReadWholeFile(const std::string& fileName);
 
 // Where a write can be made to fail, for tests of what a failing disk leaves.

@@ -46,6 +46,11 @@ void TMemoryStream::Clear() {
 void TMemoryStream::SaveToFile(const std::string& fileName) const { WriteFileAtomically(fileName, data_); }
 
 void TMemoryStream::LoadFromFile(const std::string& fileName) {
-    std::vector<uint8_t> bytes = ReadWholeFile(fileName);
+    std::vector<uint8_t> bytes;
+    try {
+        bytes = ReadWholeFile(fileName);
+    } catch (const std::bad_alloc&) {
+        throw EStreamError(msg::MemoryStreamError);
+    }
     data_.swap(bytes);
 }

@@ -33,7 +33,8 @@ public:
     // it cannot be written. The old file stays as it was until the new one is whole.
     void SaveToFile(const std::string& fileName) const;
     // The file's bytes in place of the content; the position stays. EFOpenError
-    // when it cannot be read.
+    // when it cannot be read, EStreamError "Out of memory while expanding memory
+    // stream" when it does not fit; either way the content stays.
     void LoadFromFile(const std::string& fileName);
 
     // The record of one component at the position (the control record format).

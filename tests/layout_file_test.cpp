@@ -1,0 +1,891 @@
+// Save and Load of the layout file "ComStyle.cs", through the real windows and
+// real files: what a save writes, what a load restores and leaves alone, and
+// that no damaged file or failing disk leaves the windows or the old file half
+// changed.
+
+#include "app/Unit1.h"
+#include "app/Unit2.h"
+#include "app/Unit3.h"
+#include "streaming/RecordReader.h"
+#include "streaming/RecordWriter.h"
+#include "support/Fixtures.h"
+#include "toolkit/Application.h"
+#include "toolkit/FileIO.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QProcess>
+#include <QStringList>
+
+#include <grp.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using TBytes = std::vector<uint8_t>;
+
+// The controls of the layout file, in its order, with the program as it is.
+struct TSavedControl {
+    const char* Window;
+    const char* ClassName;
+    const char* Name;
+};
+
+const TSavedControl kSavedControls[] = {
+    {"Form1", "TLabel", "Label1"},
+    {"Form1", "TEdit", "Edit1"},
+    {"Form1", "TButton", "Button1"},
+    {"Form1", "TButton", "Button2"},
+    {"Form1", "TButton", "Button3"},
+    {"Form1", "TRichEdit", "RichEdit1"},
+    {"ComponentChangeForm", "TComboBox", "CBFormSelect"},
+    {"ComponentChangeForm", "TListBox", "LBComponentSelect"},
+    {"ComponentChangeForm", "TStatusBar", "StatusBar1"},
+    {"ComponentChangeForm", "TGroupBox", "GBFontStyle"},
+    {"ComponentChangeForm", "TLabel", "Label1"},
+    {"ComponentChangeForm", "TSpeedButton", "btnSetting"},
+    {"ComponentChangeForm", "TRadioButton", "RBBlod"},
+    {"ComponentChangeForm", "TRadioButton", "RBItalic"},
+    {"ComponentChangeForm", "TRadioButton", "RBUnderline"},
+    {"ComponentChangeForm", "TRadioButton", "RBStrikeOut"},
+    {"ComponentChangeForm", "TComboBox", "CBSize"},
+    {"ComponentChangeForm", "TRadioButton", "RBNormal"},
+    {"ComponentChangeForm", "TGroupBox", "GBComponentPos"},
+    {"ComponentChangeForm", "TSpeedButton", "btnComponentUp"},
+    {"ComponentChangeForm", "TSpeedButton", "btnComponentLeft"},
+    {"ComponentChangeForm", "TSpeedButton", "btnComponentRight"},
+    {"ComponentChangeForm", "TSpeedButton", "btnComponentDown"},
+    {"ComponentChangeForm", "TEdit", "edComponentShift"},
+    {"ComponentChangeForm", "TRadioButton", "RBPosMove"},
+    {"ComponentChangeForm", "TRadioButton", "RBSizeChange"},
+    {"ComponentChangeForm", "TButton", "btnSave"},
+    {"ComponentChangeForm", "TButton", "btnLoad"},
+    {"ComponentChangeForm", "TListBox", ""},
+    {"ComponentChangeForm", "TListBox", ""},
+    {"ComponentChangeForm", "TListBox", ""},
+    {"Form3", "TLabel", "Label1"},
+    {"Form3", "TMemo", "Memo1"},
+    {"Form3", "TButton", "Button1"},
+    {"Form3", "TListBox", "ListBox1"},
+};
+constexpr size_t kRecordCount = std::size(kSavedControls);
+static_assert(kRecordCount == 35);
+
+constexpr size_t kStatusBarRecord = 8;
+constexpr size_t kGroupBoxRecord = 9;  // the tenth
+constexpr size_t kMemoRecord = 32;
+constexpr size_t kSampleButtonRecord = 33;
+
+// The sample window's Button1, unchanged, on a display of 96 pixels per inch.
+const TBytes kWorkedRecord = {
+    0x54, 0x50, 0x46, 0x30, 0x07, 0x54, 0x42, 0x75, 0x74, 0x74, 0x6F, 0x6E, 0x07, 0x42, 0x75, 0x74, 0x74,
+    0x6F, 0x6E, 0x31, 0x04, 0x4C, 0x65, 0x66, 0x74, 0x03, 0xF0, 0x00, 0x03, 0x54, 0x6F, 0x70, 0x03, 0xE0,
+    0x00, 0x05, 0x57, 0x69, 0x64, 0x74, 0x68, 0x03, 0x81, 0x00, 0x06, 0x48, 0x65, 0x69, 0x67, 0x68, 0x74,
+    0x02, 0x69, 0x07, 0x43, 0x61, 0x70, 0x74, 0x69, 0x6F, 0x6E, 0x06, 0x07, 0x42, 0x75, 0x74, 0x74, 0x6F,
+    0x6E, 0x31, 0x08, 0x54, 0x61, 0x62, 0x4F, 0x72, 0x64, 0x65, 0x72, 0x02, 0x01, 0x00, 0x00};
+
+// Every control of every window in the order the layout file holds them.
+std::vector<TControl*> SavedControls() {
+    std::vector<TControl*> controls;
+    for (int p = 1; p < Application->ComponentCount(); ++p) {
+        TComponent* window = Application->Components(p);
+        for (int i = 0; i < window->ComponentCount(); ++i)
+            if (TControl* control = AsControl(window->Components(i))) controls.push_back(control);
+    }
+    return controls;
+}
+
+// What a save would write for each control now: the whole state a load can touch.
+std::vector<TBytes> RecordsOfAllControls() {
+    std::vector<TBytes> records;
+    for (TControl* control : SavedControls()) records.push_back(EncodeRecord(*control));
+    return records;
+}
+
+TBytes ReadBytes(const std::string& path) {
+    QFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::ReadOnly)) {
+        ADD_FAILURE() << "cannot read " << path;
+        return {};
+    }
+    QByteArray all = file.readAll();
+    return TBytes(all.begin(), all.end());
+}
+
+void WriteBytes(const std::string& path, const TBytes& bytes) {
+    QFile file(QString::fromStdString(path));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path;
+    ASSERT_EQ(file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size())),
+              static_cast<qint64>(bytes.size()));
+}
+
+TBytes Cat(std::initializer_list<TBytes> parts) {
+    TBytes out;
+    for (const auto& part : parts) out.insert(out.end(), part.begin(), part.end());
+    return out;
+}
+
+TBytes Slice(const TBytes& bytes, size_t from, size_t count) {
+    return TBytes(bytes.begin() + static_cast<ptrdiff_t>(from), bytes.begin() + static_cast<ptrdiff_t>(from + count));
+}
+
+TBytes ShortText(const std::string& text) {
+    TBytes out(text.size() + 1);
+    out[0] = static_cast<uint8_t>(text.size());
+    std::copy(text.begin(), text.end(), out.begin() + 1);
+    return out;
+}
+
+// A control record with the given header and entries (each a path and a value).
+TBytes Record(const std::string& className, const std::string& name, const TBytes& entries) {
+    return Cat({{'T', 'P', 'F', '0'}, ShortText(className), ShortText(name), entries, {0x00, 0x00}});
+}
+
+TBytes Entry(const std::string& path, const TBytes& value) { return Cat({ShortText(path), value}); }
+
+// Where the header of a record ends and its entries begin.
+size_t HeaderSize(const TBytes& record) {
+    size_t classLength = record.at(4);
+    return 4 + 1 + classLength + 1 + record.at(5 + classLength);
+}
+
+// A record's entries under another header.
+TBytes Reheaded(const TBytes& record, const std::string& className, const std::string& name) {
+    size_t header = HeaderSize(record);
+    return Cat({{'T', 'P', 'F', '0'}, ShortText(className), ShortText(name),
+                Slice(record, header, record.size() - header)});
+}
+
+// The record with the first occurrence of one byte string replaced by another of the same length.
+TBytes Replaced(TBytes record, const std::string& from, const std::string& to) {
+    EXPECT_EQ(from.size(), to.size());
+    auto at = std::search(record.begin(), record.end(), from.begin(), from.end());
+    EXPECT_NE(at, record.end()) << from;
+    if (at != record.end()) std::copy(to.begin(), to.end(), at);
+    return record;
+}
+
+struct TFileRecord {
+    size_t Offset = 0;
+    TBytes Bytes;
+    TComponentRecord Decoded;
+};
+
+// Walks the layout file record by record, each decoded against the control in
+// its place, and checks each against the table of saved controls. Needs the
+// tool window shown, so that its hidden component lists exist.
+std::vector<TFileRecord> WalkRecords(const TBytes& file) {
+    std::vector<TControl*> controls = SavedControls();
+    EXPECT_EQ(controls.size(), kRecordCount) << "the tool window must be shown to walk a layout file";
+    std::vector<TFileRecord> records;
+    size_t offset = 0;
+    while (offset < file.size() && records.size() < controls.size()) {
+        TFileRecord r;
+        r.Offset = offset;
+        size_t consumed = 0;
+        try {
+            r.Decoded = DecodeRecord(file.data() + offset, file.size() - offset, *controls[records.size()], consumed);
+        } catch (const Exception& e) {
+            ADD_FAILURE() << "record " << records.size() + 1 << ": " << e.Message();
+            return records;
+        }
+        r.Bytes = Slice(file, offset, consumed);
+        const TSavedControl& expected = kSavedControls[records.size()];
+        EXPECT_EQ(r.Decoded.ClassName, expected.ClassName) << "record " << records.size() + 1;
+        EXPECT_EQ(r.Decoded.Name, expected.Name) << "record " << records.size() + 1;
+        EXPECT_EQ(Slice(r.Bytes, 0, 4), (TBytes{'T', 'P', 'F', '0'})) << "record " << records.size() + 1;
+        EXPECT_EQ(Slice(r.Bytes, r.Bytes.size() - 2, 2), (TBytes{0, 0})) << "record " << records.size() + 1;
+        offset += consumed;
+        records.push_back(std::move(r));
+    }
+    EXPECT_EQ(offset, file.size()) << "bytes after the last record";
+    return records;
+}
+
+std::string Hex(const TBytes& bytes) {
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()))
+        .toHex(' ')
+        .toStdString();
+}
+
+void ExpectSameRecords(const std::vector<TBytes>& now, const std::vector<TBytes>& expected) {
+    ASSERT_EQ(now.size(), expected.size());
+    for (size_t i = 0; i < now.size(); ++i)
+        EXPECT_EQ(Hex(now[i]), Hex(expected[i]))
+            << "record " << i + 1 << (i < kRecordCount ? std::string(" ") + kSavedControls[i].Name : "");
+}
+
+const TValue* ValueOf(const TComponentRecord& record, const std::string& path) {
+    for (const auto& entry : record.Entries)
+        if (entry.Path == path) return &entry.Value;
+    return nullptr;
+}
+
+std::vector<std::string> FolderEntries(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const QString& name : QDir(QString::fromStdString(folder)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot |
+                                                                                  QDir::Hidden | QDir::System))
+        names.push_back(name.toStdString());
+    return names;
+}
+
+void RemoveEntry(const std::string& path) {
+    QFileInfo info(QString::fromStdString(path));
+    ::chmod(path.c_str(), 0700);
+    if (info.isDir() && !info.isSymLink()) QDir(info.filePath()).removeRecursively();
+    else ::unlink(path.c_str());
+}
+
+// No write fault outlives the test that set it.
+struct TWriteFaultGuard {
+    explicit TWriteFaultGuard(TWriteStep failing) {
+        SetWriteFault([failing](TWriteStep step) { return step == failing; });
+    }
+    ~TWriteFaultGuard() { SetWriteFault(nullptr); }
+};
+
+// --- a later run of the program in a process of its own -------------------
+//
+// The test program starts itself again, running only LayoutFileChildProcess,
+// which shows the tool window in the folder it is given, clicks Load or Save
+// and reports what it sees, one "layout-child: key=value" line each.
+
+constexpr const char* kChildFolder = "MORVANE_LAYOUT_CHILD_FOLDER";
+constexpr const char* kChildCommand = "MORVANE_LAYOUT_CHILD_COMMAND";     // "load" or "save"
+constexpr const char* kChildUser = "MORVANE_LAYOUT_CHILD_UID";            // run the command as this user
+constexpr const char* kChildAddressSpace = "MORVANE_LAYOUT_CHILD_SPARE_MB";  // memory left to the command
+constexpr const char* kChildDenied = "MORVANE_LAYOUT_CHILD_DENIED";  // the command must meet a refused access
+constexpr const char* kChildReport = "layout-child: ";
+
+struct TChildReport {
+    int ExitCode = -1;
+    std::string Output;
+    std::multimap<std::string, std::string> Values;
+    std::string Value(const std::string& key) const {
+        auto it = Values.find(key);
+        return it == Values.end() ? std::string("(none)") : it->second;
+    }
+    std::vector<std::string> Boxes() const {
+        std::vector<std::string> boxes;
+        for (auto [it, end] = Values.equal_range("box"); it != end; ++it) boxes.push_back(it->second);
+        return boxes;
+    }
+};
+
+TChildReport RunChild(const std::string& folder, const std::string& command,
+                      const std::map<std::string, std::string>& extra = {}) {
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert(kChildFolder, QString::fromStdString(folder));
+    env.insert(kChildCommand, QString::fromStdString(command));
+    for (const auto& [key, value] : extra) env.insert(QString::fromStdString(key), QString::fromStdString(value));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QFile::symLinkTarget("/proc/self/exe"), {"--gtest_filter=LayoutFileChildProcess.*"});
+    TChildReport report;
+    if (!child.waitForStarted(30000) || !child.waitForFinished(120000)) {
+        child.kill();
+        child.waitForFinished();
+        report.Output = child.readAll().toStdString();
+        ADD_FAILURE() << "the child process did not run to its end:\n" << report.Output;
+        return report;
+    }
+    report.ExitCode = child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -1;
+    report.Output = child.readAll().toStdString();
+    for (const QString& line : QString::fromStdString(report.Output).split('\n')) {
+        if (!line.startsWith(kChildReport)) continue;
+        QString pair = line.mid(static_cast<qsizetype>(std::strlen(kChildReport)));
+        qsizetype eq = pair.indexOf('=');
+        report.Values.emplace(pair.left(eq).toStdString(), pair.mid(eq + 1).toStdString());
+    }
+    return report;
+}
+
+void SparseFile(const std::string& path, qint64 size) {
+    QFile file(QString::fromStdString(path));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_TRUE(file.resize(size));
+}
+
+}  // namespace
+
+class LayoutFileTest : public ProgramTest {
+protected:
+    TComponentChangeForm& Tool() { return *ComponentChangeForm; }
+
+    void ShowToolWindow() {
+        Click(*Form1->Button2);
+        ASSERT_TRUE(Tool().Visible());
+    }
+
+    void PickForm(const std::string& name) { TypeInto(*Tool().CBFormSelect, name); }
+
+    void PickComponent(const std::string& name) {
+        auto* view = qobject_cast<QListWidget*>(WidgetOf(*Tool().LBComponentSelect));
+        ASSERT_NE(view, nullptr);
+        auto found = view->findItems(QString::fromStdString(name), Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << name;
+        QPoint at = view->visualItemRect(found.front()).center();
+        MouseUpAt(*Tool().LBComponentSelect, at.x(), at.y());
+    }
+
+    // Picks the sample window's Button1 in the browser, as a user would.
+    void PickSampleButton() {
+        PickForm("Form3");
+        PickComponent("Button1");
+        ASSERT_EQ(SelectedControl, Form3->Button1);
+    }
+
+    void Save() { Click(*Tool().btnSave); }
+    void Load() { Click(*Tool().btnLoad); }
+
+    std::string CreateError() { return "Cannot create file " + LayoutFile() + "."; }
+
+    // Saves a layout, then changes the windows so that the first record, the
+    // tenth and the sample window's Button1 differ from the file: a load that
+    // applies any of them shows. Leaves the tool window shown.
+    TBytes SaveThenChange() {
+        ShowToolWindow();
+        Form1->Label1->SetLeft(Form1->Label1->Left() + 5);
+        Tool().GBFontStyle->SetLeft(Tool().GBFontStyle->Left() + 2);
+        Form3->Button1->SetLeft(Form3->Button1->Left() + 1);
+        Save();
+        EXPECT_FALSE(Tool().Visible());
+        TBytes saved = ReadBytes(LayoutFile());
+        ShowToolWindow();
+        Form1->Label1->SetLeft(Form1->Label1->Left() - 5);
+        Tool().GBFontStyle->SetLeft(Tool().GBFontStyle->Left() - 2);
+        Form3->Button1->SetLeft(Form3->Button1->Left() - 3);
+        boxes_.Clear();
+        return saved;
+    }
+};
+
+TEST_F(LayoutFileTest, MovedButtonIsSavedAndStandsThereAgainInALaterRun) {
+    ShowToolWindow();
+    PickSampleButton();
+    EXPECT_EQ(Tool().edComponentShift->Text(), "1");
+    ASSERT_TRUE(Tool().RBPosMove->Checked());
+    Click(*Tool().btnComponentRight);
+    ASSERT_EQ(Form3->Button1->Left(), 241);
+
+    Save();
+    EXPECT_TRUE(boxes_.Shown().empty());
+    EXPECT_FALSE(Tool().Visible());
+    EXPECT_EQ(LayoutStream->Size(), 0);
+    TBytes file = ReadBytes(LayoutFile());
+    ShowToolWindow();
+    auto records = WalkRecords(file);
+    ASSERT_EQ(records.size(), kRecordCount);
+    const TValue* left = ValueOf(records[kSampleButtonRecord].Decoded, "Left");
+    ASSERT_NE(left, nullptr);
+    EXPECT_EQ(left->Integer, 241);
+    const TValue* status = ValueOf(records[kStatusBarRecord].Decoded, "SimpleText");
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->Text, "Button1 is at (240, 224)");
+
+    Restart();
+    ASSERT_EQ(Form3->Button1->Left(), 240);
+    ShowToolWindow();
+    Load();
+    EXPECT_TRUE(boxes_.Shown().empty());
+    EXPECT_EQ(Form3->Button1->Left(), 241);
+    EXPECT_EQ(Tool().StatusBar1->SimpleText(), "Button1 is at (240, 224)");
+    EXPECT_FALSE(Tool().Visible());
+    // The stream keeps the file, its position after the last record read.
+    EXPECT_EQ(LayoutStream->Bytes(), file);
+    EXPECT_EQ(LayoutStream->Position(), LayoutStream->Size());
+}
+
+TEST_F(LayoutFileTest, AnotherProcessLoadsWhatThisOneSaved) {
+    ShowToolWindow();
+    PickSampleButton();
+    Click(*Tool().btnComponentRight);
+    Save();
+    ASSERT_FALSE(Tool().Visible());
+
+    TChildReport child = RunChild(Folder(), "load");
+    EXPECT_EQ(child.ExitCode, 0) << child.Output;
+    EXPECT_EQ(child.Value("button1-left"), "241") << child.Output;
+    EXPECT_EQ(child.Value("tool-window"), "closed");
+    EXPECT_TRUE(child.Boxes().empty()) << child.Output;
+}
+
+TEST_F(LayoutFileTest, SaveOfTheUnchangedProgramHoldsTheWorkedRecord) {
+    ShowToolWindow();
+    Save();
+    TBytes file = ReadBytes(LayoutFile());
+    ShowToolWindow();
+    auto records = WalkRecords(file);
+    ASSERT_EQ(records.size(), kRecordCount);
+    EXPECT_EQ(records[kSampleButtonRecord].Bytes, kWorkedRecord);
+}
+
+TEST_F(LayoutFileTest, SecondSaveReplacesTheWholeFirstOne) {
+    ShowToolWindow();
+    for (int i = 0; i < 50; ++i) Form3->Memo1->Lines()->Add("a line that only the first save holds");
+    Save();
+    size_t firstSize = ReadBytes(LayoutFile()).size();
+
+    ShowToolWindow();
+    PickSampleButton();
+    Click(*Tool().btnComponentRight);
+    Form3->Memo1->Lines()->Clear();
+    Save();
+    TBytes file = ReadBytes(LayoutFile());
+    EXPECT_LT(file.size(), firstSize);
+    ShowToolWindow();
+    auto records = WalkRecords(file);  // also fails on any byte after the 35th record
+    ASSERT_EQ(records.size(), kRecordCount);
+    EXPECT_EQ(ValueOf(records[kSampleButtonRecord].Decoded, "Left")->Integer, 241);
+    EXPECT_EQ(ValueOf(records[kMemoRecord].Decoded, "Lines.Strings"), nullptr);
+}
+
+// The hidden component lists are made anew at every showing; those of an
+// earlier showing once stayed in the tool window's tab list after they were
+// freed, and the next ones were saved with other tab orders.
+TEST_F(LayoutFileTest, SavesOfTheSameStateInLaterShowingsAreEqual) {
+    ShowToolWindow();
+    Save();
+    TBytes first = ReadBytes(LayoutFile());
+    for (int showing = 2; showing <= 3; ++showing) {
+        SCOPED_TRACE(showing);
+        ShowToolWindow();
+        Save();
+        EXPECT_EQ(Hex(ReadBytes(LayoutFile())), Hex(first));
+    }
+}
+
+TEST_F(LayoutFileTest, ChangeMadeAfterALoadIsWhatTheNextLoadBrings) {
+    ShowToolWindow();
+    Save();
+    ShowToolWindow();
+    Load();
+    ASSERT_FALSE(Tool().Visible());
+
+    ShowToolWindow();
+    PickSampleButton();
+    Click(*Tool().btnComponentRight);
+    Save();
+    ShowToolWindow();
+    PickForm("Form3");
+    PickComponent("Button1");
+    for (int i = 0; i < 4; ++i) Click(*Tool().btnComponentRight);
+    ASSERT_EQ(Form3->Button1->Left(), 245);
+    Load();
+    EXPECT_TRUE(boxes_.Shown().empty());
+    EXPECT_EQ(Form3->Button1->Left(), 241);
+    ShowToolWindow();
+    EXPECT_EQ(WalkRecords(ReadBytes(LayoutFile())).size(), kRecordCount);
+}
+
+TEST_F(LayoutFileTest, LoadLeavesWhatTheRecordsDoNotHold) {
+    ShowToolWindow();
+    PickSampleButton();
+    Click(*Tool().RBBlod);  // the sample Button1's font is saved, bold
+    Form1->Edit1->SetText("");
+    Form3->Memo1->Lines()->Clear();
+    ASSERT_TRUE(Form3->Label1->ParentFont());
+    Save();
+
+    ShowToolWindow();
+    PickSampleButton();
+    Click(*Tool().RBNormal);
+    PickComponent("Label1");
+    ASSERT_EQ(SelectedControl, Form3->Label1);
+    Click(*Tool().RBItalic);  // a font that followed its window's when saved
+    Click(*Form1->Button3);   // fills Edit1 and RichEdit1, both empty when saved
+    Form3->Memo1->Lines()->Add("typed after the save");
+    Form3->ListBox1->Items()->Add("added after the save");
+    ASSERT_EQ(Form3->Button1->Font()->Style(), 0);
+    ASSERT_EQ(Form3->Label1->Font()->Style(), StyleBit(fsItalic));
+    std::vector<std::string> richLines = Form1->RichEdit1->Lines()->Texts();
+    ASSERT_FALSE(richLines.empty());
+
+    Load();
+    EXPECT_TRUE(boxes_.Shown().empty());
+    EXPECT_EQ(Form3->Button1->Font()->Style(), StyleBit(fsBold));
+    EXPECT_FALSE(Form3->Button1->ParentFont());
+    EXPECT_EQ(Form3->Label1->Font()->Style(), StyleBit(fsItalic));
+    EXPECT_FALSE(Form3->Label1->ParentFont());
+    EXPECT_EQ(Form1->Edit1->Text(), "morvane");
+    EXPECT_EQ(Form1->RichEdit1->Lines()->Texts(), richLines);
+    EXPECT_EQ(Form3->Memo1->Lines()->Texts(), std::vector<std::string>{"typed after the save"});
+    EXPECT_EQ(Form3->ListBox1->Items()->Texts(), std::vector<std::string>{"added after the save"});
+}
+
+TEST_F(LayoutFileTest, RestoringTheStyleButtonsRunsNoStyleCommand) {
+    ShowToolWindow();
+    Click(*Tool().RBBlod);  // nothing selected: the command only says so
+    ASSERT_EQ(boxes_.Texts(), std::vector<std::string>{"Please select object !!!"});
+    ASSERT_TRUE(Tool().RBBlod->Checked());
+    Save();
+
+    struct {
+        const char* What;
+        bool SelectFirst;
+    } rows[] = {{"nothing selected", false}, {"the sample Button1 selected", true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.What);
+        Restart();
+        ShowToolWindow();
+        if (row.SelectFirst) PickSampleButton();
+        ASSERT_TRUE(Tool().RBNormal->Checked());
+        ASSERT_FALSE(Tool().RBBlod->Checked());
+        boxes_.Clear();
+        Load();
+        EXPECT_TRUE(boxes_.Shown().empty());
+        EXPECT_TRUE(Tool().RBBlod->Checked());
+        EXPECT_FALSE(Tool().RBNormal->Checked());
+        EXPECT_EQ(Form3->Button1->Font()->Style(), 0);
+        EXPECT_TRUE(Form3->Button1->ParentFont());
+        EXPECT_FALSE(Tool().Visible());
+    }
+}
+
+TEST_F(LayoutFileTest, EveryHandlerRunsItsCommandAfterALoad) {
+    ShowToolWindow();
+    Save();
+    ShowToolWindow();
+    Load();
+    ASSERT_FALSE(Tool().Visible());
+
+    Click(*Form1->Button3);
+    EXPECT_EQ(Form1->Edit1->Text(), "morvane");
+    Click(*Form1->Button2);
+    EXPECT_TRUE(Form3->Visible());
+    EXPECT_TRUE(Tool().Visible());
+    PickForm("Form3");
+    EXPECT_EQ(Tool().LBComponentSelect->Items()->Count(), 4);
+    PickComponent("Button1");
+    EXPECT_EQ(Tool().StatusBar1->SimpleText(), "Button1 is at (240, 224)");
+
+    TButton& b = *Form3->Button1;
+    Click(*Tool().btnComponentRight);
+    Click(*Tool().btnComponentDown);
+    EXPECT_EQ(b.Left(), 241);
+    EXPECT_EQ(b.Top(), 225);
+    Click(*Tool().btnComponentLeft);
+    Click(*Tool().btnComponentUp);
+    EXPECT_EQ(b.Left(), 240);
+    EXPECT_EQ(b.Top(), 224);
+    Click(*Tool().RBSizeChange);
+    Click(*Tool().btnComponentRight);
+    EXPECT_EQ(b.Width(), 130);
+
+    struct {
+        TRadioButton* Button;
+        TFontStyles Style;
+    } styles[] = {{Tool().RBItalic, StyleBit(fsItalic)}, {Tool().RBUnderline, StyleBit(fsUnderline)},
+                  {Tool().RBStrikeOut, StyleBit(fsStrikeOut)}, {Tool().RBBlod, StyleBit(fsBold)},
+                  {Tool().RBNormal, 0}};
+    for (const auto& s : styles) {
+        SCOPED_TRACE(s.Button->Name());
+        Click(*s.Button);
+        EXPECT_EQ(b.Font()->Style(), s.Style);
+    }
+    TypeInto(*Tool().CBSize, "2");  // "8" becomes "82"
+    EXPECT_EQ(b.Font()->Size(), 82);
+    EXPECT_TRUE(boxes_.Shown().empty());
+
+    Save();
+    EXPECT_FALSE(Tool().Visible());
+    ShowToolWindow();
+    EXPECT_EQ(WalkRecords(ReadBytes(LayoutFile())).size(), kRecordCount);
+    Load();
+    EXPECT_FALSE(Tool().Visible());
+    EXPECT_TRUE(boxes_.Shown().empty());
+}
+
+TEST_F(LayoutFileTest, DamagedOrMissingFileChangesNoControl) {
+    const TBytes saved = SaveThenChange();
+    std::vector<TFileRecord> records = WalkRecords(saved);
+    ASSERT_EQ(records.size(), kRecordCount);
+    const TFileRecord& tenth = records[kGroupBoxRecord];
+    const TBytes firstNine = Slice(saved, 0, tenth.Offset);
+    const TBytes afterTenth = Slice(saved, tenth.Offset + tenth.Bytes.size(),
+                                    saved.size() - tenth.Offset - tenth.Bytes.size());
+    auto withTenth = [&](const TBytes& record) { return Cat({firstNine, record, afterTenth}); };
+    size_t tenthHeader = HeaderSize(tenth.Bytes);
+    ASSERT_EQ(Slice(tenth.Bytes, tenthHeader, 5), ShortText("Left"));
+    const std::string path = LayoutFile();
+    auto write = [&](const TBytes& bytes) { return [&path, bytes] { WriteBytes(path, bytes); }; };
+    const std::string mismatch = ", but the control in its place is TGroupBox GBFontStyle.";
+
+    struct {
+        const char* What;
+        std::function<void()> Make;
+        std::string Message;
+        bool FromTheExceptionDisplay;
+        bool StreamHoldsTheFile;
+    } rows[] = {
+        {"no file", [] {}, "File not exist !!!", false, false},
+        {"a directory of that name", [&] { ASSERT_TRUE(QDir().mkdir(QString::fromStdString(path))); },
+         "File not exist !!!", false, false},
+        {"a named pipe of that name, which would block a read",
+         [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, "File not exist !!!", false, false},
+        {"a link to nowhere", [&] { ASSERT_EQ(::symlink("nowhere", path.c_str()), 0); }, "File not exist !!!",
+         false, false},
+        {"an empty file", write({}), "Stream read error.", true, true},
+        {"nine whole records", write(firstNine), "Stream read error.", true, true},
+        {"cut inside the tenth record's name", write(Cat({firstNine, Slice(tenth.Bytes, 0, tenthHeader - 3)})),
+         "Stream read error.", true, true},
+        {"cut inside the tenth record's first value",
+         write(Cat({firstNine, Slice(tenth.Bytes, 0, tenthHeader + 5 + 1)})),
+         "Error reading GBFontStyle.Left: Stream read error.", true, true},
+        {"cut before the tenth record's end of children",
+         write(Cat({firstNine, Slice(tenth.Bytes, 0, tenth.Bytes.size() - 1)})), "Stream read error.", true, true},
+        {"no signature at the first record", write(Replaced(saved, "TPF0", "TPF1")), "Invalid stream format.",
+         true, true},
+        {"no signature at the tenth record", write(withTenth(Replaced(tenth.Bytes, "TPF0", "FPT0"))),
+         "Invalid stream format.", true, true},
+        {"the eleventh record in the tenth place", write(withTenth(records[kGroupBoxRecord + 1].Bytes)),
+         "Record 10 of the layout file is TLabel Label1" + mismatch, true, true},
+        {"a class name that differs in one byte", write(withTenth(Reheaded(tenth.Bytes, "TGroupBoy", "GBFontStyle"))),
+         "Record 10 of the layout file is TGroupBoy GBFontStyle" + mismatch, true, true},
+        {"a component name that differs only in case",
+         write(withTenth(Reheaded(tenth.Bytes, "TGroupBox", "gbFontStyle"))),
+         "Record 10 of the layout file is TGroupBox gbFontStyle" + mismatch, true, true},
+        {"a name that another control of the window bears",
+         write(withTenth(Reheaded(tenth.Bytes, "TGroupBox", "Label1"))),
+         "Record 10 of the layout file is TGroupBox Label1" + mismatch, true, true},
+        {"a name that is no identifier", write(withTenth(Reheaded(tenth.Bytes, "TGroupBox", "GB Font"))),
+         "Record 10 of the layout file is TGroupBox GB Font" + mismatch, true, true},
+        {"no name", write(withTenth(Reheaded(tenth.Bytes, "TGroupBox", ""))),
+         "Record 10 of the layout file is TGroupBox (unnamed)" + mismatch, true, true},
+        {"a property the control does not have", write(withTenth(Replaced(tenth.Bytes, "Caption", "Captiom"))),
+         "Error reading GBFontStyle.Captiom: Property does not exist.", true, true},
+        {"a path through a property that holds no object",
+         write(withTenth(Record("TGroupBox", "GBFontStyle", Entry("Left.Top", {0x02, 0x01})))),
+         "Error reading GBFontStyle.Left.Top: Invalid property path.", true, true},
+        {"a value of the wrong kind",
+         write(withTenth(Record("TGroupBox", "GBFontStyle", Entry("Left", {0x06, 0x01, 'x'})))),
+         "Error reading GBFontStyle.Left: Invalid property value.", true, true},
+        {"a value code that does not exist",
+         write(withTenth(Record("TGroupBox", "GBFontStyle", Entry("Left", {0x7F})))),
+         "Error reading GBFontStyle.Left: Invalid property value.", true, true},
+        {"a text longer than the file", write(withTenth(Record("TGroupBox", "GBFontStyle",
+                                                              Entry("Caption", {0x0C, 0xFF, 0xFF, 0xFF, 0x7F})))),
+         "Error reading GBFontStyle.Caption: Stream read error.", true, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.What);
+        RemoveEntry(path);
+        row.Make();
+        std::vector<TBytes> before = RecordsOfAllControls();
+        boxes_.Clear();
+        Load();
+        ASSERT_EQ(boxes_.Shown().size(), 1u);
+        EXPECT_EQ(boxes_.Shown()[0].Text, row.Message);
+        EXPECT_EQ(boxes_.Shown()[0].ErrorIcon, row.FromTheExceptionDisplay);
+        EXPECT_TRUE(Tool().Visible());
+        ExpectSameRecords(RecordsOfAllControls(), before);
+        int64_t fileSize = QFileInfo(QString::fromStdString(path)).isFile() ? QFileInfo(QString::fromStdString(path)).size() : 0;
+        EXPECT_EQ(LayoutStream->Size(), row.StreamHoldsTheFile ? fileSize : 0);
+    }
+    RemoveEntry(path);
+}
+
+TEST_F(LayoutFileTest, RecordsBeyondTheLastControlAreIgnored) {
+    const TBytes saved = SaveThenChange();
+    std::vector<TFileRecord> records = WalkRecords(saved);
+    ASSERT_EQ(records.size(), kRecordCount);
+    WriteBytes(LayoutFile(), Cat({saved, records[0].Bytes, {'n', 'o', 't', ' ', 'a', ' ', 'r', 'e', 'c'}}));
+    Load();
+    EXPECT_TRUE(boxes_.Shown().empty());
+    EXPECT_FALSE(Tool().Visible());
+    EXPECT_EQ(LayoutStream->Position(), static_cast<int64_t>(saved.size()));
+    ShowToolWindow();
+    EXPECT_EQ(Form1->Label1->Left(), 25);
+    EXPECT_EQ(Form3->Button1->Left(), 241);
+    std::vector<TBytes> savedRecords;
+    for (const auto& r : records) savedRecords.push_back(r.Bytes);
+    ExpectSameRecords(RecordsOfAllControls(), savedRecords);
+}
+
+TEST_F(LayoutFileTest, FailedSaveKeepsTheOldFile) {
+    const TBytes saved = SaveThenChange();
+    const std::string path = LayoutFile();
+    const std::vector<std::string> onlyTheLayoutFile{"ComStyle.cs"};
+
+    struct {
+        const char* What;
+        std::function<void()> Make;
+        TWriteStep FailingStep;
+        bool Faulty;
+    } rows[] = {
+        {"the disk refuses the temporary file", [] {}, TWriteStep::Open, true},
+        {"the disk fails while writing", [] {}, TWriteStep::Write, true},
+        {"the disk fails at the rename", [] {}, TWriteStep::Commit, true},
+        {"a directory of that name",
+         [&] {
+             RemoveEntry(path);
+             ASSERT_TRUE(QDir().mkpath(QString::fromStdString(path + "/inside")));
+         },
+         TWriteStep::Open, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.What);
+        RemoveEntry(path);
+        WriteBytes(path, saved);
+        row.Make();
+        std::vector<TBytes> before = RecordsOfAllControls();
+        boxes_.Clear();
+        {
+            std::unique_ptr<TWriteFaultGuard> fault;
+            if (row.Faulty) fault = std::make_unique<TWriteFaultGuard>(row.FailingStep);
+            Save();
+        }
+        EXPECT_EQ(boxes_.Texts(), std::vector<std::string>{CreateError()});
+        EXPECT_TRUE(Tool().Visible());
+        ExpectSameRecords(RecordsOfAllControls(), before);
+        EXPECT_EQ(FolderEntries(Folder()), onlyTheLayoutFile);
+        if (QFileInfo(QString::fromStdString(path)).isDir())
+            EXPECT_EQ(FolderEntries(path), std::vector<std::string>{"inside"});
+        else
+            EXPECT_EQ(ReadBytes(path), saved);
+        // The records stay in the stream until the next save or load.
+        EXPECT_GT(LayoutStream->Size(), static_cast<int64_t>(saved.size()) / 2);
+    }
+
+    // A load empties the stream first, even when it finds no file.
+    TBytes kept = LayoutStream->Bytes();
+    RemoveEntry(path);
+    boxes_.Clear();
+    Load();
+    EXPECT_EQ(boxes_.Texts(), std::vector<std::string>{"File not exist !!!"});
+    EXPECT_EQ(LayoutStream->Size(), 0);
+
+    // Once the disk works again the records of the failed saves reach the file.
+    boxes_.Clear();
+    Save();
+    EXPECT_TRUE(boxes_.Shown().empty());
+    EXPECT_EQ(ReadBytes(path), kept);
+    EXPECT_NE(kept, saved);
+}
+
+// Rows that need a file or folder that the program may not read or write. As
+// root every access is allowed, so the command then runs in a child process
+// that has given up root first.
+TEST_F(LayoutFileTest, FileOrFolderWithoutAccessChangesNothing) {
+    const TBytes saved = SaveThenChange();
+    const std::string path = LayoutFile();
+    const std::string folder = Folder();
+    struct {
+        const char* What;
+        const char* Command;
+        mode_t FolderMode, FileMode;
+        std::string Message;
+    } rows[] = {
+        {"Load: a file without read access", "load", 0755, 0000, "Cannot open file " + path + "."},
+        {"Save: a folder without write access", "save", 0555, 0666, "Cannot create file " + path + "."},
+        {"Save: a file without write access", "save", 0777, 0444, "Cannot create file " + path + "."},
+    };
+    std::map<std::string, std::string> user{{kChildDenied, "1"}};
+    if (::geteuid() == 0) user[kChildUser] = "65534";  // nobody
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.What);
+        ::chmod(folder.c_str(), 0700);
+        RemoveEntry(path);
+        WriteBytes(path, saved);
+        ASSERT_EQ(::chmod(path.c_str(), row.FileMode), 0);
+        ASSERT_EQ(::chmod(folder.c_str(), row.FolderMode), 0);
+        TChildReport child = RunChild(folder, row.Command, user);
+        ::chmod(folder.c_str(), 0700);
+        if (child.Value("skipped") != "(none)") {
+            ::chmod(path.c_str(), 0600);
+            GTEST_SKIP() << child.Value("skipped");
+        }
+        EXPECT_EQ(child.ExitCode, 0) << child.Output;
+        EXPECT_EQ(child.Boxes(), std::vector<std::string>{row.Message}) << child.Output;
+        EXPECT_EQ(child.Value("tool-window"), "open");
+        EXPECT_EQ(child.Value("unchanged"), "yes");
+        ::chmod(path.c_str(), 0600);
+        EXPECT_EQ(ReadBytes(path), saved);
+        EXPECT_EQ(FolderEntries(folder), std::vector<std::string>{"ComStyle.cs"});
+    }
+}
+
+TEST_F(LayoutFileTest, FileTooBigForMemoryChangesNothing) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer does not run under a limit of address space";
+#endif
+    // A sparse file: large, yet it takes no room on the disk.
+    SparseFile(LayoutFile(), qint64{64} << 30);
+    TChildReport child = RunChild(Folder(), "load", {{kChildAddressSpace, "512"}});
+    EXPECT_EQ(child.ExitCode, 0) << child.Output;
+    EXPECT_EQ(child.Boxes(), std::vector<std::string>{"Out of memory while expanding memory stream."}) << child.Output;
+    EXPECT_EQ(child.Value("tool-window"), "open");
+    EXPECT_EQ(child.Value("unchanged"), "yes");
+    EXPECT_EQ(child.Value("stream-size"), "0");
+}
+
+// Run only as the child of the tests above, which name its folder.
+TEST(LayoutFileChildProcess, RunsOneCommandInTheFolderItIsGiven) {
+    const char* folder = std::getenv(kChildFolder);
+    if (!folder) GTEST_SKIP() << "runs only as a child process of LayoutFileTest";
+    std::string command = std::getenv(kChildCommand) ? std::getenv(kChildCommand) : "load";
+    auto report = [](const std::string& key, const std::string& value) {
+        std::printf("%s%s=%s\n", kChildReport, key.c_str(), value.c_str());
+        std::fflush(stdout);
+    };
+    if (const char* uid = std::getenv(kChildUser)) {
+        auto id = static_cast<uid_t>(std::atoi(uid));
+        ASSERT_EQ(::setgroups(0, nullptr), 0);
+        ASSERT_EQ(::setgid(id), 0);
+        ASSERT_EQ(::setuid(id), 0);
+    }
+    if (std::getenv(kChildDenied)) {
+        std::string path = std::string(folder) + "/ComStyle.cs";
+        bool denied = command == "load" ? ::access(path.c_str(), R_OK) != 0
+                                        : ::access(folder, W_OK) != 0 || ::access(path.c_str(), W_OK) != 0;
+        if (!denied) {
+            report("skipped", "this user may still " + std::string(command == "load" ? "read" : "write") + " there");
+            return;
+        }
+    }
+    MessageBoxes boxes;
+    ProgramRun run(folder);
+    Click(*Form1->Button2);
+    std::vector<TBytes> before = RecordsOfAllControls();
+
+    rlimit old{};
+    if (const char* spare = std::getenv(kChildAddressSpace)) {
+        // The address space in use now, and a little more: enough to run, too little for the file.
+        long pages = 0;
+        if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(statm, "%ld", &pages) != 1) pages = 0;
+            std::fclose(statm);
+        }
+        ASSERT_GT(pages, 0);
+        ASSERT_EQ(::getrlimit(RLIMIT_AS, &old), 0);
+        rlimit limit = old;
+        limit.rlim_cur = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) +
+                         static_cast<rlim_t>(std::atol(spare)) * 1024 * 1024;
+        ASSERT_EQ(::setrlimit(RLIMIT_AS, &limit), 0);
+    }
+    Click(command == "save" ? *ComponentChangeForm->btnSave : *ComponentChangeForm->btnLoad);
+    if (std::getenv(kChildAddressSpace)) {
+        ASSERT_EQ(::setrlimit(RLIMIT_AS, &old), 0);
+    }
+
+    report("button1-left", std::to_string(Form3->Button1->Left()));
+    report("tool-window", ComponentChangeForm->Visible() ? "open" : "closed");
+    report("unchanged", RecordsOfAllControls() == before ? "yes" : "no");
+    report("stream-size", std::to_string(LayoutStream->Size()));
+    for (const auto& text : boxes.Texts()) report("box", text);
+}
