@@ -3,6 +3,9 @@
 #include "toolkit/Classes.h"
 #include "toolkit/Dialogs.h"
 #include "toolkit/SysUtils.h"
+#include "toolkit/TextCodec.h"
+
+#include <QCoreApplication>
 
 #include <cstdio>
 
@@ -30,6 +33,11 @@ TApplication::~TApplication() {
     SetShowHint(false);
     DestroyComponents();
     if (Application == this) Application = nullptr;
+}
+
+void TApplication::SetTitle(const std::string& value) {
+    title_ = value;
+    if (QCoreApplication::instance()) QCoreApplication::setApplicationName(FromBig5(value));
 }
 
 void TApplication::SetShowHint(bool value) {

@@ -29,7 +29,8 @@ public:
 
     void Initialize() {}
     std::string Title() const { return title_; }
-    void SetTitle(const std::string& value) { title_ = value; }
+    // The title is also the name the system shows for the program (its taskbar entry).
+    void SetTitle(const std::string& value);
     std::string ExeName() const { return exe_name_; }
     TForm* MainForm() const { return main_form_; }
     bool ShowHint() const { return hint_window_ != nullptr; }

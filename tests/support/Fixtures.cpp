@@ -15,7 +15,13 @@
 #include <QListWidget>
 #include <QtTest/QTest>
 
-MessageBoxes::MessageBoxes() {
+MessageBoxes::MessageBoxes() { ShowRealBoxes(false); }
+
+void MessageBoxes::ShowRealBoxes(bool on) {
+    if (on) {
+        SetMessageBoxObserver(nullptr);
+        return;
+    }
     SetMessageBoxObserver([this](const TMessageBoxRequest& r) {
         shown_.push_back(r);
         if (WhileShown) WhileShown(r);

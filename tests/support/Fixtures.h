@@ -24,6 +24,8 @@ public:
     // The texts of the boxes shown so far.
     std::vector<std::string> Texts() const;
     void Clear() { shown_.clear(); }
+    // On: boxes open on screen (the test dismisses them); off: recorded again.
+    void ShowRealBoxes(bool on);
     // Called while a box is shown, before it is dismissed.
     std::function<void(const TMessageBoxRequest&)> WhileShown;
 

@@ -69,4 +69,6 @@ void TQtWidgetSet::ShowMessageBox(const TMessageBoxRequest& request) {
 
 void TQtWidgetSet::RunMessageLoop() { QApplication::exec(); }
 
-void TQtWidgetSet::QuitMessageLoop() { QApplication::quit(); }
+// Not quit(): Qt's quit first asks every window to close, and the program's
+// windows leave that decision to the toolkit, so Qt would call the quit off.
+void TQtWidgetSet::QuitMessageLoop() { QCoreApplication::exit(0); }
