@@ -40,6 +40,8 @@ public:
 
 protected:
     void nextCheckState() override {}
+    // The whole button takes the click, not only its mark and its caption.
+    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
 };
 
 class RadioButtonPeer : public TQtPeer {

@@ -35,9 +35,8 @@ public:
     explicit ListBoxPeer(TListBox& list)
         : TQtPeer(list, new QListWidget(ParentWidget(*list.Parent()))), list_(list) {
         auto* w = View();
-        // A 2-pixel border, so that the viewport is the list box's client area.
-        w->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        w->setLineWidth(2);
+        // A sunken 2-pixel border, so that the viewport is the list box's client area.
+        w->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
         w->setUniformItemSizes(true);
         w->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
         w->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

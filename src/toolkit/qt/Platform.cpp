@@ -1,6 +1,7 @@
 #include "toolkit/qt/Platform.h"
 
 #include "toolkit/Application.h"
+#include "toolkit/qt/ClassicStyle.h"
 #include "toolkit/qt/QtWidgetSet.h"
 
 #include <QApplication>
@@ -36,6 +37,7 @@ void StartQt(int& argc, char** argv) {
     if (QtApp()) return;
     QtApp() = std::make_unique<QApplication>(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    InstallClassicStyle();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/mainicon.ico")));
     QApplication::setApplicationName(QStringLiteral("Morvane"));
 }

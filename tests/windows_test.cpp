@@ -1,0 +1,659 @@
+#include "app/Unit1.h"
+#include "app/Unit2.h"
+#include "app/Unit3.h"
+#include "support/Fixtures.h"
+#include "toolkit/Application.h"
+#include "toolkit/Layout.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionGroupBox>
+#include <QToolButton>
+#include <QtTest/QTest>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> Names(const TComponent& owner) {
+    std::vector<std::string> names;
+    for (int i = 0; i < owner.ComponentCount(); ++i) names.push_back(owner.Components(i)->Name());
+    return names;
+}
+
+QLineEdit* LineEdit(const TControl& control) {
+    QWidget* w = WidgetOf(control);
+    if (auto* combo = qobject_cast<QComboBox*>(w)) return combo->lineEdit();
+    return qobject_cast<QLineEdit*>(w);
+}
+
+// Selects the whole text and deletes it, as the user would.
+void EraseText(const TControl& control) {
+    QTest::keyClick(LineEdit(control), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(LineEdit(control), Qt::Key_Backspace);
+}
+
+// Opens the drop-down list and clicks the entry at index.
+void PickFromList(const TComboBox& combo, int index) {
+    auto* box = qobject_cast<QComboBox*>(WidgetOf(combo));
+    ASSERT_NE(box, nullptr);
+    box->showPopup();
+    QAbstractItemView* view = box->view();
+    ASSERT_TRUE(view->isVisible());
+    QRect row = view->visualRect(box->model()->index(index, 0));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, row.center());
+    QApplication::processEvents();
+}
+
+bool IsRed(QColor c) { return c.red() >= 160 && c.green() <= 90 && c.blue() <= 90; }
+
+// Red pixels per row of a picture, from the top.
+std::vector<int> RedPerRow(const QImage& image) {
+    std::vector<int> rows;
+    for (int y = 0; y < image.height(); ++y) {
+        int n = 0;
+        for (int x = 0; x < image.width(); ++x) n += IsRed(image.pixelColor(x, y));
+        if (n > 0) rows.push_back(n);
+    }
+    return rows;
+}
+
+// A form built from a layout given in the test, with one handler that counts.
+class TRadioProbeForm : public TForm {
+    TOOLKIT_CLASS(TRadioProbeForm)
+
+public:
+    TRadioButton* First = nullptr;
+    TRadioButton* Second = nullptr;
+    int Clicks = 0;
+
+    TRadioProbeForm(TComponent* Owner, const std::string& layout) : TForm(Owner) {
+        ReadFormLayout(*this, layout, {Member("First", First), Member("Second", Second)},
+                       {Handler("Count", this, &TRadioProbeForm::Count)});
+    }
+    void Count(TObject*) { ++Clicks; }
+};
+
+const TMetaClass& TRadioProbeForm::StaticClass() {
+    static const TMetaClass cls("TRadioProbeForm", &TForm::StaticClass());
+    return cls;
+}
+
+}  // namespace
+
+class WindowsTest : public ProgramTest {};
+
+TEST_F(WindowsTest, SampleWindowHasTheLayoutsPlaceSizeCaptionAndFont) {
+    EXPECT_EQ(Form3->Name(), "Form3");
+    EXPECT_EQ(Form3->Caption(), "Form3");
+    EXPECT_EQ(Form3->Left(), 621);
+    EXPECT_EQ(Form3->Top(), 349);
+    EXPECT_EQ(Form3->Width(), 381);
+    EXPECT_EQ(Form3->Height(), 360);
+    EXPECT_EQ(Form3->Color(), clBtnFace);
+    EXPECT_EQ(Form3->Font()->Name(), "MS Sans Serif");
+    EXPECT_EQ(Form3->Font()->Height(), -11);
+    EXPECT_EQ(Form3->Font()->Charset(), DEFAULT_CHARSET);
+    EXPECT_FALSE(Form3->Visible());
+    Click(*Form1->Button2);
+    QWidget* w = WidgetOf(*Form3);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Form3"));
+    EXPECT_EQ(w->size(), QSize(373, 333));
+    EXPECT_EQ(w->frameGeometry().topLeft(), QPoint(621, 349));
+}
+
+TEST_F(WindowsTest, SampleWindowControlsFollowTheLayoutTableInLayoutOrder) {
+    EXPECT_EQ(Names(*Form3), (std::vector<std::string>{"Label1", "Memo1", "Button1", "ListBox1"}))
+        << "layout order, not the order the class declares its members";
+    EXPECT_EQ(Form3->Label1, Form3->Components(0));
+    EXPECT_EQ(Form3->Memo1, Form3->Components(1));
+    EXPECT_EQ(Form3->Button1, Form3->Components(2));
+    EXPECT_EQ(Form3->ListBox1, Form3->Components(3));
+    for (int i = 0; i < 4; ++i) {
+        TControl* c = AsControl(Form3->Components(i));
+        ASSERT_NE(c, nullptr) << i;
+        EXPECT_EQ(c->Parent(), Form3);
+        EXPECT_EQ(c->Tag(), 0);
+        EXPECT_TRUE(c->Font()->SameAs(*Form3->Font()));
+    }
+    EXPECT_EQ(Form3->Label1->Left(), 232);
+    EXPECT_EQ(Form3->Label1->Top(), 16);
+    EXPECT_TRUE(Form3->Label1->AutoSize());
+    EXPECT_EQ(Form3->Label1->Caption(), "Label1");
+
+    TMemo& memo = *Form3->Memo1;
+    EXPECT_EQ(std::vector<int>({memo.Left(), memo.Top(), memo.Width(), memo.Height()}),
+              std::vector<int>({16, 16, 209, 217}));
+    EXPECT_EQ(memo.Lines()->Texts(), std::vector<std::string>{"Memo1"});
+    EXPECT_EQ(memo.ScrollBars(), TScrollStyle::ssNone);
+    EXPECT_EQ(memo.TabOrder(), 0);
+    auto* memoWidget = qobject_cast<QPlainTextEdit*>(WidgetOf(memo));
+    ASSERT_NE(memoWidget, nullptr);
+    EXPECT_EQ(memoWidget->toPlainText(), QStringLiteral("Memo1\n")) << "the line and its break, as the memo holds them";
+    EXPECT_EQ(memoWidget->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(memoWidget->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(memoWidget->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+
+    TButton& button = *Form3->Button1;
+    EXPECT_EQ(std::vector<int>({button.Left(), button.Top(), button.Width(), button.Height()}),
+              std::vector<int>({240, 224, 129, 105}));
+    EXPECT_EQ(button.Caption(), "Button1");
+    EXPECT_EQ(button.TabOrder(), 1);
+    EXPECT_FALSE(button.OnClick);
+
+    TListBox& list = *Form3->ListBox1;
+    EXPECT_EQ(std::vector<int>({list.Left(), list.Top(), list.Width(), list.Height()}),
+              std::vector<int>({16, 240, 209, 89}));
+    EXPECT_EQ(list.Items()->Count(), 0);
+    EXPECT_EQ(list.ItemHeight(), 13);
+    EXPECT_EQ(list.TabOrder(), 2);
+    EXPECT_EQ(WidgetOf(list)->geometry(), QRect(16, 240, 209, 89));
+}
+
+TEST_F(WindowsTest, SampleLabelTakesTheSizeOfItsCaption) {
+    TLabel& label = *Form3->Label1;
+    TSize text = WidgetSet().TextExtent(*label.Font(), "Label1");
+    EXPECT_EQ(label.Width(), text.Width);
+    EXPECT_EQ(label.Height(), text.Height);
+    EXPECT_FALSE(label.Width() == 129 && label.Height() == 65) << "not the stored size";
+    EXPECT_GT(label.Width(), 0);
+    EXPECT_GT(label.Height(), 0);
+    QFontMetrics metrics(WidgetOf(label)->font());
+    EXPECT_EQ(metrics.horizontalAdvance(QStringLiteral("Label1")), label.Width()) << "the font it is drawn in";
+
+    int width = label.Width(), height = label.Height();
+    label.Font()->SetSize(24);
+    EXPECT_GT(label.Width(), width);
+    EXPECT_GT(label.Height(), height);
+    EXPECT_EQ(label.Left(), 232);
+    EXPECT_EQ(label.Top(), 16);
+    EXPECT_EQ(WidgetOf(label)->geometry(), QRect(232, 16, label.Width(), label.Height()));
+
+    int bigWidth = label.Width();
+    label.SetCaption("Label1 and more");
+    EXPECT_GT(label.Width(), bigWidth);
+    EXPECT_EQ(label.Left(), 232);
+
+    // A size given otherwise holds until the state is read back.
+    label.SetBounds(232, 16, 10, 10);
+    EXPECT_EQ(label.Width(), 10);
+    TMemoryStream stream;
+    stream.WriteComponent(label);
+    stream.SetPosition(0);
+    stream.ReadComponent(label);
+    EXPECT_EQ(label.Width(), WidgetSet().TextExtent(*label.Font(), "Label1 and more").Width);
+}
+
+TEST_F(WindowsTest, ToolWindowHasTheLayoutsPlaceSizeCaptionAndFont) {
+    TComponentChangeForm& f = *ComponentChangeForm;
+    EXPECT_EQ(f.Name(), "ComponentChangeForm");
+    EXPECT_EQ(f.Caption(), "ComponentChangeForm");
+    EXPECT_EQ(std::vector<int>({f.Left(), f.Top(), f.Width(), f.Height()}), std::vector<int>({739, 59, 277, 406}));
+    EXPECT_EQ(f.Color(), clBtnFace);
+    EXPECT_EQ(f.Font()->Name(), "MS Sans Serif");
+    EXPECT_EQ(f.Font()->Height(), -10);
+    EXPECT_EQ(f.Font()->Style(), 0);
+    EXPECT_FALSE(f.Visible());
+    EXPECT_TRUE(f.OnShow);
+    EXPECT_TRUE(f.OnClose);
+    Click(*Form1->Button2);
+    EXPECT_EQ(WidgetOf(f)->size(), QSize(269, 379));
+    EXPECT_EQ(WidgetOf(f)->windowTitle(), QStringLiteral("ComponentChangeForm"));
+}
+
+TEST_F(WindowsTest, ToolWindowControlsFollowTheLayoutTableInPosOrder) {
+    TComponentChangeForm& f = *ComponentChangeForm;
+    struct Row {
+        const char* name;
+        const char* cls;
+        TControl* parent;
+        int left, top, width, height;
+        const char* text;
+        int tag;
+        int tabOrder;  // -1: not focusable
+        bool handler;
+    };
+    TControl* win = &f;
+    TControl* style = f.GBFontStyle;
+    TControl* pos = f.GBComponentPos;
+    const Row rows[] = {
+        {"CBFormSelect", "TComboBox", win, 7, 11, 254, 21, "", 0, 0, true},
+        {"LBComponentSelect", "TListBox", win, 7, 39, 254, 144, "", 0, 1, true},
+        {"StatusBar1", "TStatusBar", win, 0, 361, 269, 18, "", 0, 2, false},
+        {"GBFontStyle", "TGroupBox", win, 7, 189, 143, 130, "Font Style Select", 0, 3, false},
+        {"Label1", "TLabel", style, 78, 39, -1, -1, "Size Select", 0, -1, false},  // sizes itself
+        {"btnSetting", "TSpeedButton", style, 78, 93, 59, 25, "Setting", 0, -1, false},
+        {"RBBlod", "TRadioButton", style, 7, 37, 46, 14, "Blod", 0, 0, true},
+        {"RBItalic", "TRadioButton", style, 7, 62, 46, 14, "Italic", 1, 1, true},
+        {"RBUnderline", "TRadioButton", style, 7, 86, 65, 14, "Underline", 2, 2, true},
+        {"RBStrikeOut", "TRadioButton", style, 7, 111, 65, 13, "StrikeOut", 3, 3, true},
+        {"CBSize", "TComboBox", style, 85, 59, 39, 21, "8", 0, 4, true},
+        {"RBNormal", "TRadioButton", style, 7, 13, 65, 14, "Normal", 5, 5, true},
+        {"GBComponentPos", "TGroupBox", win, 156, 189, 106, 130, "Component Modify", 0, 4, false},
+        {"btnComponentUp", "TSpeedButton", pos, 39, 50, 30, 26, "", 0, -1, true},
+        {"btnComponentLeft", "TSpeedButton", pos, 7, 76, 30, 27, "", 2, -1, true},
+        {"btnComponentRight", "TSpeedButton", pos, 72, 76, 30, 27, "", 3, -1, true},
+        {"btnComponentDown", "TSpeedButton", pos, 39, 102, 30, 26, "", 1, -1, true},
+        {"edComponentShift", "TEdit", pos, 41, 79, 25, 21, "1", 0, 0, false},
+        {"RBPosMove", "TRadioButton", pos, 7, 13, 91, 14, "Position Move", 0, 1, false},
+        {"RBSizeChange", "TRadioButton", pos, 7, 33, 91, 13, "Size Change", 0, 2, false},
+        {"btnSave", "TButton", win, 8, 328, 121, 25, "Save", 0, 5, true},
+        {"btnLoad", "TButton", win, 136, 328, 121, 25, "Load", 0, 6, true},
+    };
+    static_assert(std::size(rows) == 22);
+    ASSERT_EQ(f.ComponentCount(), 22);
+    Click(*Form1->Button2);  // the widgets' places are checked on screen
+    for (int i = 0; i < 22; ++i) {
+        const Row& row = rows[i];
+        SCOPED_TRACE(row.name);
+        TControl* c = AsControl(f.Components(i));
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(c->Name(), row.name);
+        EXPECT_EQ(c->ClassName(), row.cls);
+        EXPECT_EQ(c->Owner(), &f);
+        EXPECT_EQ(c->Parent(), row.parent);
+        TSize size{row.width, row.height};
+        if (size.Width < 0) size = WidgetSet().TextExtent(*c->Font(), c->Caption());
+        EXPECT_EQ(std::vector<int>({c->Left(), c->Top(), c->Width(), c->Height()}),
+                  std::vector<int>({row.left, row.top, size.Width, size.Height}));
+        EXPECT_EQ(WidgetOf(*c)->geometry(), QRect(row.left, row.top, size.Width, size.Height));
+        EXPECT_EQ(WidgetOf(*c)->parentWidget(), WidgetOf(*row.parent));
+        EXPECT_EQ(c->Text(), row.text);
+        EXPECT_EQ(c->Tag(), row.tag);
+        EXPECT_TRUE(c->Font()->SameAs(*f.Font())) << "every control takes the window's font";
+        auto* wc = dynamic_cast<TWinControl*>(c);
+        if (row.tabOrder < 0) {
+            EXPECT_EQ(wc, nullptr);
+            EXPECT_EQ(WidgetOf(*c)->focusPolicy(), Qt::NoFocus);
+        } else {
+            ASSERT_NE(wc, nullptr);
+            EXPECT_EQ(wc->TabOrder(), row.tabOrder);
+        }
+        bool bound = c->OnClick || c->OnMouseUp;
+        if (auto* combo = dynamic_cast<TComboBox*>(c)) bound = bound || combo->OnChange;
+        if (auto* edit = dynamic_cast<TEdit*>(c)) bound = bound || edit->OnChange;
+        EXPECT_EQ(bound, row.handler);
+    }
+    TComponent* members[] = {f.CBFormSelect,     f.LBComponentSelect, f.StatusBar1,       f.GBFontStyle,
+                             f.Label1,           f.btnSetting,        f.RBBlod,           f.RBItalic,
+                             f.RBUnderline,      f.RBStrikeOut,       f.CBSize,           f.RBNormal,
+                             f.GBComponentPos,   f.btnComponentUp,    f.btnComponentLeft, f.btnComponentRight,
+                             f.btnComponentDown, f.edComponentShift,  f.RBPosMove,        f.RBSizeChange,
+                             f.btnSave,          f.btnLoad};
+    for (int i = 0; i < 22; ++i) EXPECT_EQ(members[i], f.Components(i)) << rows[i].name;
+}
+
+TEST_F(WindowsTest, ToolWindowSettingsAtStart) {
+    TComponentChangeForm& f = *ComponentChangeForm;
+    Click(*Form1->Button2);
+    EXPECT_EQ(f.CBFormSelect->ItemHeight(), 13);
+    EXPECT_EQ(f.LBComponentSelect->ItemHeight(), 13);
+    EXPECT_EQ(f.CBSize->ItemHeight(), 13);
+    EXPECT_EQ(f.CBSize->Items()->Texts(),
+              (std::vector<std::string>{"2", "4", "6", "8", "10", "12", "14", "16", "18", "20"}));
+    auto* size = qobject_cast<QComboBox*>(WidgetOf(*f.CBSize));
+    ASSERT_NE(size, nullptr);
+    EXPECT_TRUE(size->isEditable());
+    EXPECT_EQ(size->currentText(), QStringLiteral("8"));
+    EXPECT_EQ(size->count(), 10);
+    EXPECT_EQ(size->itemText(9), QStringLiteral("20"));
+    EXPECT_EQ(LineEdit(*f.edComponentShift)->text(), QStringLiteral("1"));
+
+    struct Radio {
+        TRadioButton* button;
+        bool checked;
+    };
+    for (Radio r : {Radio{f.RBNormal, true}, Radio{f.RBBlod, false}, Radio{f.RBItalic, false},
+                    Radio{f.RBUnderline, false}, Radio{f.RBStrikeOut, false}, Radio{f.RBPosMove, true},
+                    Radio{f.RBSizeChange, false}}) {
+        SCOPED_TRACE(r.button->Name());
+        EXPECT_EQ(r.button->Checked(), r.checked);
+        EXPECT_EQ(r.button->TabStop(), r.checked) << "the checked button of a group is the one the Tab key visits";
+        EXPECT_EQ(qobject_cast<QRadioButton*>(WidgetOf(*r.button))->isChecked(), r.checked);
+    }
+
+    TStatusBar& bar = *f.StatusBar1;
+    EXPECT_EQ(bar.Panels()->Count(), 0);
+    EXPECT_FALSE(bar.SimplePanel());
+    EXPECT_EQ(bar.SimpleText(), "");
+    EXPECT_EQ(bar.Align(), TAlign::alBottom);
+    EXPECT_FALSE(bar.TabStop());
+    auto* barWidget = qobject_cast<QStatusBar*>(WidgetOf(bar));
+    ASSERT_NE(barWidget, nullptr);
+    EXPECT_TRUE(barWidget->isSizeGripEnabled());
+    bar.SetSimpleText("Button1 (240, 224)");
+    EXPECT_EQ(barWidget->currentMessage(), QStringLiteral("Button1 (240, 224)"));
+
+    EXPECT_EQ(qobject_cast<QGroupBox*>(WidgetOf(*f.GBFontStyle))->title(), QStringLiteral("Font Style Select"));
+    EXPECT_EQ(qobject_cast<QToolButton*>(WidgetOf(*f.btnSetting))->text(), QStringLiteral("Setting"));
+    EXPECT_EQ(qobject_cast<QLabel*>(WidgetOf(*f.Label1))->text(), QStringLiteral("Size Select"));
+    EXPECT_EQ(qobject_cast<QRadioButton*>(WidgetOf(*f.RBBlod))->text(), QStringLiteral("Blod"));
+}
+
+TEST_F(WindowsTest, CaptionsFitTheirButtonsAndGroupCaptionsSitAboveTheirContents) {
+    TComponentChangeForm& f = *ComponentChangeForm;
+    Click(*Form1->Button2);
+    for (TRadioButton* r : {f.RBBlod, f.RBItalic, f.RBUnderline, f.RBStrikeOut, f.RBNormal, f.RBPosMove,
+                            f.RBSizeChange}) {
+        SCOPED_TRACE(r->Name());
+        auto* w = qobject_cast<QRadioButton*>(WidgetOf(*r));
+        QStyleOptionButton option;
+        option.initFrom(w);
+        option.text = w->text();
+        QRect contents = w->style()->subElementRect(QStyle::SE_RadioButtonContents, &option, w);
+        EXPECT_LE(contents.left() + w->fontMetrics().horizontalAdvance(w->text()), w->width());
+    }
+    for (TGroupBox* g : {f.GBFontStyle, f.GBComponentPos}) {
+        SCOPED_TRACE(g->Name());
+        auto* w = qobject_cast<QGroupBox*>(WidgetOf(*g));
+        QStyleOptionGroupBox option;
+        option.initFrom(w);
+        option.text = w->title();
+        option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+        QRect label = w->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, w);
+        QRect frame = w->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxFrame, w);
+        EXPECT_GE(label.left(), 0);
+        EXPECT_LE(label.right(), w->width() - 1);
+        EXPECT_LE(label.bottom(), 12) << "above the first row of controls, at 13";
+        EXPECT_GT(frame.top(), 0) << "the caption sits on the frame line";
+        EXPECT_LT(frame.top(), label.bottom());
+        EXPECT_EQ(frame.bottom(), w->height() - 1);
+    }
+}
+
+TEST_F(WindowsTest, ToolWindowStateAfterStartUp) {
+    EXPECT_EQ(SelectedControl, nullptr);
+    ASSERT_NE(LayoutStream, nullptr);
+    EXPECT_EQ(LayoutStream->Size(), 0);
+    EXPECT_EQ(LayoutStream->Position(), 0);
+    EXPECT_EQ(ComponentChangeForm->ClassCursor, nullptr);
+    EXPECT_EQ(ComponentChangeForm->ComponentLists, nullptr);
+    EXPECT_EQ(ComponentChangeForm->LayoutFileName, Folder() + "/ComStyle.cs");
+}
+
+TEST_F(WindowsTest, ArrowGlyphsAreRedArrowsPointingTheWayTheirButtonsMove) {
+    TComponentChangeForm& f = *ComponentChangeForm;
+    // The turn that makes each arrow point up, if it points the way its button moves.
+    struct Row {
+        TSpeedButton* button;
+        int width, height;
+        int turn;
+    };
+    const Row rows[] = {
+        {f.btnComponentUp, 30, 32, 0},
+        {f.btnComponentDown, 30, 32, 180},
+        {f.btnComponentLeft, 32, 30, 90},
+        {f.btnComponentRight, 32, 30, 270},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.button->Name());
+        const std::string& bmp = row.button->Glyph()->BmpBytes();
+        ASSERT_GT(bmp.size(), 54u);
+        EXPECT_EQ(bmp.substr(0, 2), "BM");
+        uint16_t bits = 0;
+        std::memcpy(&bits, bmp.data() + 28, 2);
+        EXPECT_EQ(bits, 24) << "24-bit colour";
+        EXPECT_EQ(row.button->Glyph()->Width(), row.width);
+        EXPECT_EQ(row.button->Glyph()->Height(), row.height);
+        QImage image = QImage::fromData(reinterpret_cast<const uchar*>(bmp.data()), static_cast<int>(bmp.size()), "BMP");
+        ASSERT_FALSE(image.isNull());
+        EXPECT_EQ(image.pixelColor(0, 0), QColor(Qt::white));
+        EXPECT_EQ(image.pixelColor(image.width() - 1, image.height() - 1), QColor(Qt::white));
+        // Turned to point up: a narrow tip at the top, a head wider than the shaft below it.
+        std::vector<int> red = RedPerRow(image.transformed(QTransform().rotate(row.turn)));
+        ASSERT_GT(red.size(), 20u);
+        EXPECT_LE(red.front(), 3) << "the tip";
+        EXPECT_GE(red.back(), 3) << "the end of the shaft";
+        EXPECT_GT(*std::max_element(red.begin(), red.begin() + red.size() / 2), 2 * red.back()) << "the head";
+        auto* w = qobject_cast<QToolButton*>(WidgetOf(*row.button));
+        ASSERT_NE(w, nullptr);
+        EXPECT_FALSE(w->icon().isNull());
+        EXPECT_EQ(w->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    }
+    // Around the step: up above it, down below, left and right beside.
+    TEdit& step = *f.edComponentShift;
+    EXPECT_LE(f.btnComponentUp->Top() + f.btnComponentUp->Height(), step.Top());
+    EXPECT_GE(f.btnComponentDown->Top(), step.Top() + step.Height());
+    EXPECT_LE(f.btnComponentLeft->Left() + f.btnComponentLeft->Width(), step.Left());
+    EXPECT_GE(f.btnComponentRight->Left(), step.Left() + step.Width());
+}
+
+TEST_F(WindowsTest, RadioButtonsExcludeOneAnotherOnlyWithinTheirParent) {
+    TComponentChangeForm& f = *ComponentChangeForm;
+    Click(*Form1->Button2);
+    for (TRadioButton* r : {f.RBBlod, f.RBItalic, f.RBUnderline, f.RBStrikeOut, f.RBNormal}) r->OnClick = nullptr;
+    Click(*f.RBBlod);
+    EXPECT_TRUE(f.RBBlod->Checked());
+    EXPECT_FALSE(f.RBNormal->Checked());
+    EXPECT_TRUE(f.RBPosMove->Checked()) << "another parent, another group";
+    Click(*f.RBSizeChange);
+    EXPECT_TRUE(f.RBSizeChange->Checked());
+    EXPECT_FALSE(f.RBPosMove->Checked());
+    EXPECT_TRUE(f.RBBlod->Checked());
+    f.RBStrikeOut->SetChecked(true);
+    EXPECT_FALSE(f.RBBlod->Checked());
+    for (TRadioButton* r : {f.RBBlod, f.RBItalic, f.RBUnderline, f.RBStrikeOut, f.RBNormal, f.RBPosMove,
+                            f.RBSizeChange}) {
+        SCOPED_TRACE(r->Name());
+        EXPECT_EQ(qobject_cast<QRadioButton*>(WidgetOf(*r))->isChecked(), r->Checked()) << "what shows is the state";
+    }
+}
+
+TEST_F(WindowsTest, RadioClickRunsOnlyWhenAButtonBecomesChecked) {
+    TComponentChangeForm& f = *ComponentChangeForm;
+    Click(*Form1->Button2);
+    std::vector<std::string> clicks;
+    for (TRadioButton* r : {f.RBBlod, f.RBItalic, f.RBUnderline, f.RBStrikeOut, f.RBNormal})
+        r->OnClick = [&clicks](TObject* sender) { clicks.push_back(static_cast<TComponent*>(sender)->Name()); };
+    Click(*f.RBNormal);
+    EXPECT_TRUE(clicks.empty()) << "a click on the checked button";
+    Click(*f.RBItalic);
+    Click(*f.RBItalic);
+    f.RBUnderline->SetChecked(true);
+    f.RBUnderline->SetChecked(true);
+    f.RBUnderline->SetChecked(false);
+    Click(*f.RBNormal);
+    EXPECT_EQ(clicks, (std::vector<std::string>{"RBItalic", "RBUnderline", "RBNormal"}));
+}
+
+TEST_F(WindowsTest, RadioCheckedByTheLayoutRunsNoClickEvenWithTheHandlerBoundFirst) {
+    const std::string layout = R"(TRadioProbeForm RadioProbe {
+        TRadioButton First {
+            OnClick = Count
+            Checked = True
+        }
+        TRadioButton Second {
+            OnClick = Count
+            Top = 20
+        }
+    })";
+    auto* probe = new TRadioProbeForm(Application, layout);
+    EXPECT_EQ(probe->Clicks, 0);
+    EXPECT_TRUE(probe->First->Checked());
+    probe->Show();
+    Click(*probe->Second);
+    EXPECT_EQ(probe->Clicks, 1);
+    EXPECT_FALSE(probe->First->Checked());
+    delete probe;
+}
+
+TEST_F(WindowsTest, ComboBoxChangesAfterEveryKeyWithExactlyTheTypedText) {
+    Click(*Form1->Button2);
+    for (TComboBox* combo : {ComponentChangeForm->CBSize, ComponentChangeForm->CBFormSelect}) {
+        SCOPED_TRACE(combo->Name());
+        std::vector<std::string> seen;
+        combo->OnChange = [&seen, combo](TObject*) { seen.push_back(combo->Text()); };
+        if (!combo->Text().empty()) EraseText(*combo);
+        // Items starting "1" and "F" are there: Qt would complete "1" to "10" and "F" to "Form3".
+        std::string typed = combo == ComponentChangeForm->CBSize ? "14" : "Fo";
+        ASSERT_GT(combo->Items()->Count(), 0);
+        TypeInto(*combo, typed);
+        std::vector<std::string> expected = {typed.substr(0, 1), typed};
+        if (combo == ComponentChangeForm->CBSize) expected.insert(expected.begin(), "");
+        EXPECT_EQ(seen, expected);
+        EXPECT_EQ(combo->Text(), typed);
+        EXPECT_EQ(LineEdit(*combo)->text(), QString::fromStdString(typed));
+        EXPECT_FALSE(LineEdit(*combo)->hasSelectedText()) << "nothing completed inline";
+    }
+}
+
+TEST_F(WindowsTest, ComboBoxChangesAfterAPickWithTheTextAlreadyReplaced) {
+    Click(*Form1->Button2);
+    TComboBox& combo = *ComponentChangeForm->CBSize;
+    std::vector<std::string> seen;
+    combo.OnChange = [&](TObject*) { seen.push_back(combo.Text()); };
+    PickFromList(combo, 9);
+    EXPECT_EQ(seen, std::vector<std::string>{"20"});
+    EXPECT_EQ(combo.Text(), "20");
+    PickFromList(combo, 9);
+    EXPECT_EQ(seen, (std::vector<std::string>{"20", "20"})) << "a pick changes, even of the same entry";
+    EXPECT_EQ(combo.Items()->Count(), 10) << "picking adds nothing";
+}
+
+TEST_F(WindowsTest, ListBoxDrawsItsItemsAtTheItemHeightWhereItemAtPosFindsThem) {
+    Click(*Form1->Button2);
+    TListBox& list = *Form3->ListBox1;
+    for (const char* text : {"one", "two", "three"}) list.Items()->Add(text);
+    auto* w = qobject_cast<QListWidget*>(WidgetOf(list));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->viewport()->geometry().topLeft(), QPoint(2, 2)) << "the viewport is the client area";
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        QRect row = w->visualItemRect(w->item(i));
+        EXPECT_EQ(row.top(), i * 13);
+        EXPECT_EQ(row.height(), 13);
+        EXPECT_EQ(list.ItemAtPos({row.center().x(), row.center().y()}), i);
+    }
+    EXPECT_EQ(list.ItemAtPos({10, 3 * 13 + 1}), -1) << "below the last item";
+    EXPECT_EQ(list.ItemAtPos({-1, 1}), -1);
+}
+
+TEST_F(WindowsTest, LayoutFileIsBesideTheProgramFile) {
+    struct Row {
+        const char* name;
+        std::string exe;
+        std::string layout;
+    };
+    const Row rows[] = {
+        {"a plain folder", "/opt/morvane/bin/morvane", "/opt/morvane/bin/ComStyle.cs"},
+        {"a folder with a colon", "/tmp/C:/morvane", "/tmp/C:/ComStyle.cs"},
+        {"a folder with a colon in its name", "/tmp/a:b/morvane", "/tmp/a:b/ComStyle.cs"},
+        {"a folder with a backslash", "/tmp/x\\y/morvane", "/tmp/x\\y/ComStyle.cs"},
+        {"the root folder", "/morvane", "/ComStyle.cs"},
+        {"a file name with a dot", "/srv/tools/demo.exe", "/srv/tools/ComStyle.cs"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(LayoutFileFor(row.exe), row.layout);
+    }
+}
+
+TEST_F(WindowsTest, LayoutFileNameFollowsTheProgramFileNotTheWorkingDirectory) {
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(elsewhere.path()));
+    Restart();
+    EXPECT_EQ(ComponentChangeForm->LayoutFileName, Folder() + "/ComStyle.cs");
+
+    // A folder whose name holds a colon and a backslash keeps the file inside it.
+    std::string odd = Folder() + "/D:\\tools";
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(odd)));
+    run_.reset();
+    run_ = std::make_unique<ProgramRun>(odd);
+    EXPECT_EQ(ComponentChangeForm->LayoutFileName, odd + "/ComStyle.cs");
+    Click(*Form1->Button3);
+    EXPECT_EQ(Form1->Edit1->Text(), "morvane");
+    QDir::setCurrent(before);
+}
+
+TEST_F(WindowsTest, StatusBarFollowsTheClientWidthWhenTheWindowIsResized) {
+    Click(*Form1->Button2);
+    QWidget* w = WidgetOf(*ComponentChangeForm);
+    w->resize(400, 500);
+    QApplication::processEvents();
+    EXPECT_EQ(ComponentChangeForm->Width(), 408);
+    EXPECT_EQ(ComponentChangeForm->Height(), 527);
+    TStatusBar& bar = *ComponentChangeForm->StatusBar1;
+    EXPECT_EQ(std::vector<int>({bar.Left(), bar.Top(), bar.Width(), bar.Height()}),
+              std::vector<int>({0, 482, 400, 18}));
+    EXPECT_EQ(WidgetOf(bar)->geometry(), QRect(0, 482, 400, 18));
+    EXPECT_EQ(ComponentChangeForm->btnSave->Top(), 328) << "controls that are not aligned stay";
+    ComponentChangeForm->SetWidth(200);
+    EXPECT_EQ(bar.Width(), 192);
+    EXPECT_EQ(w->width(), 192);
+}
+
+TEST_F(WindowsTest, FirstFocusGoesToTheFirstControlInTabOrder) {
+    Click(*Form1->Button2);
+    QApplication::processEvents();
+    EXPECT_EQ(WidgetOf(*Form3)->focusWidget(), WidgetOf(*Form3->Memo1));
+    QWidget* focus = WidgetOf(*ComponentChangeForm)->focusWidget();
+    QWidget* combo = WidgetOf(*ComponentChangeForm->CBFormSelect);
+    EXPECT_TRUE(focus == combo || combo->isAncestorOf(focus));
+}
+
+TEST_F(WindowsTest, ClosingAndShowingAgainKeepsTheControlsAndTheirState) {
+    TComponentChangeForm& f = *ComponentChangeForm;
+    Click(*Form1->Button2);
+    Click(*f.RBSizeChange);
+    EraseText(*f.edComponentShift);
+    TypeInto(*f.edComponentShift, "5");
+    f.CBSize->OnChange = nullptr;
+    EraseText(*f.CBSize);
+    TypeInto(*f.CBSize, "12");
+    f.StatusBar1->SetSimpleText("Memo1 (16, 16)");
+    TypeInto(*Form3->Memo1, "x");
+    std::string memo = Form3->Memo1->Text();
+
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        SCOPED_TRACE(cycle);
+        WidgetOf(*Form3)->close();
+        WidgetOf(f)->close();
+        ASSERT_FALSE(f.Visible());
+        EXPECT_EQ(f.ComponentCount(), 22);
+        EXPECT_EQ(Names(*Application), (std::vector<std::string>{"", "Form1", "ComponentChangeForm", "Form3"}));
+        Click(*Form1->Button2);
+        ASSERT_TRUE(f.Visible());
+        ASSERT_TRUE(Form3->Visible());
+        EXPECT_TRUE(f.RBSizeChange->Checked());
+        EXPECT_FALSE(f.RBPosMove->Checked());
+        EXPECT_TRUE(f.RBNormal->Checked());
+        EXPECT_EQ(f.edComponentShift->Text(), "5");
+        EXPECT_EQ(f.CBSize->Text(), "12");
+        EXPECT_EQ(LineEdit(*f.CBSize)->text(), QStringLiteral("12"));
+        EXPECT_EQ(f.StatusBar1->SimpleText(), "Memo1 (16, 16)");
+        EXPECT_EQ(Form3->Memo1->Text(), memo);
+        EXPECT_EQ(Names(*Form3), (std::vector<std::string>{"Label1", "Memo1", "Button1", "ListBox1"}));
+        EXPECT_EQ(WidgetOf(f)->frameGeometry().topLeft(), QPoint(739, 59));
+    }
+    EXPECT_TRUE(boxes_.Shown().empty());
+}
+
+TEST_F(WindowsTest, SettingAndTypingTheStepDoNothingByThemselves) {
+    TComponentChangeForm& f = *ComponentChangeForm;
+    Click(*Form1->Button2);
+    Click(*f.btnSetting);
+    TypeInto(*f.edComponentShift, "7");
+    Click(*f.RBSizeChange);
+    Click(*f.RBPosMove);
+    EXPECT_TRUE(boxes_.Shown().empty());
+    EXPECT_EQ(SelectedControl, nullptr);
+    EXPECT_EQ(f.StatusBar1->SimpleText(), "");
+    EXPECT_EQ(Form3->Label1->Left(), 232);
+}
