@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -12,8 +13,38 @@ namespace {
 // component ever writes.
 constexpr int kMaxNesting = 16;
 
-// The stream ended inside a property entry: the entry's path is known.
+// The data ended where the record should continue.
 struct EntryTruncated {};
+
+constexpr const char* kChildRecords = "%s: a control record cannot hold the records of other controls";
+
+// The kind of value that a value code brings; none for a code the format does not have.
+std::optional<TValueKind> KindOfCode(uint8_t code) {
+    if (code > kLastValueCode) return std::nullopt;
+    switch (static_cast<ValueCode>(code)) {
+    case ValueCode::Null: return TValueKind::Null;
+    case ValueCode::List: return TValueKind::List;
+    case ValueCode::Int8:
+    case ValueCode::Int16:
+    case ValueCode::Int32: return TValueKind::Integer;
+    case ValueCode::Extended:
+    case ValueCode::Single: return TValueKind::Float;
+    case ValueCode::String:
+    case ValueCode::LString: return TValueKind::String;
+    case ValueCode::Ident: return TValueKind::Ident;
+    case ValueCode::False: return TValueKind::False;
+    case ValueCode::True: return TValueKind::True;
+    case ValueCode::Binary: return TValueKind::Binary;
+    case ValueCode::Set: return TValueKind::Set;
+    case ValueCode::Nil: return TValueKind::Nil;
+    case ValueCode::Collection: return TValueKind::Collection;
+    case ValueCode::Currency: return TValueKind::Currency;
+    case ValueCode::Date: return TValueKind::Date;
+    case ValueCode::WString: return TValueKind::WideString;
+    case ValueCode::Int64: return TValueKind::Int64;
+    }
+    return std::nullopt;
+}
 
 class Decoder {
 public:
@@ -31,14 +62,22 @@ public:
         if (Peek() < kFlagsMarker) return;
         r.Flags = static_cast<uint8_t>(Byte() & 0x0F);
         if (r.Flags & kFlagChildPosition) {
-            TValue position = Value(0);
-            if (position.Kind != TValueKind::Integer) throw EReadError(msg::InvalidStreamFormat);
+            uint8_t code = Peek();
+            if (code < static_cast<uint8_t>(ValueCode::Int8) || code > static_cast<uint8_t>(ValueCode::Int32))
+                throw EReadError(msg::InvalidStreamFormat);
+            Value(0);
         }
     }
 
     uint8_t Peek() {
         Need(1);
         return data_[pos_];
+    }
+
+    // The byte at a place already passed or still ahead, when the data holds one.
+    std::optional<uint8_t> At(size_t pos) const {
+        if (pos >= size_) return std::nullopt;
+        return data_[pos];
     }
 
     uint8_t Byte() {
@@ -174,34 +213,73 @@ private:
     size_t pos_ = 0;
 };
 
+// A reader that takes a record entry by entry meets a rename that fails, or
+// an entry that the target refuses, before it meets a later fault of the
+// bytes; so does this one, though it decodes the whole record first.
+// path and code are those of the entry whose bytes failed, when one was under way.
+[[noreturn]] void ThrowFirstFailure(const TComponent& target, const std::string& name,
+                                    const std::vector<TPropertyEntry>& decoded, const std::string* path,
+                                    std::optional<uint8_t> code, const EReadError& failure) {
+    target.ValidateRename(name);
+    const std::string label = MessageName(target, name);
+    for (const auto& entry : decoded) {
+        try {
+            ResolveEntry(target, entry);
+        } catch (const Exception& e) {
+            throw EntryError(label, entry.Path, e.Message());
+        }
+    }
+    if (path) {
+        try {
+            const TPropInfo* prop = ResolvePath(target, *path).second;
+            std::optional<TValueKind> kind = code ? KindOfCode(*code) : std::nullopt;
+            if (kind && !TakesValueKind(*prop, *kind)) throw EReadError(msg::InvalidPropertyValue);
+        } catch (const Exception& e) {
+            throw EntryError(label, *path, e.Message());
+        }
+    }
+    throw failure;
+}
+
 }  // namespace
 
 TComponentRecord DecodeRecord(const uint8_t* data, size_t size, const TComponent& target, size_t& consumed) {
     Decoder d(data, size);
     TComponentRecord r;
-    std::string label;
     try {
         d.Signature();
         d.Flags(r);
         r.ClassName = d.ShortText();
         r.Name = d.ShortText();
-        label = MessageName(target, ReadComponentName(target, r.Name));
+    } catch (const EntryTruncated&) {
+        throw EReadError(msg::ReadError);
+    }
+    const std::string name = ReadComponentName(target, r.Name);
+    const std::string label = MessageName(target, name);
+
+    // An entry is under way once its path is read whole.
+    std::string path;
+    bool in_entry = false;
+    size_t value_at = 0;
+    try {
         while (d.Peek() != 0) {
-            std::string path = d.ShortText();
-            try {
-                r.Entries.push_back({path, d.Value(0)});
-            } catch (const EntryTruncated&) {
-                throw EntryError(label, path, msg::ReadError);
-            } catch (const EReadError& e) {
-                throw EntryError(label, path, e.Message());
-            }
+            path = d.ShortText();
+            in_entry = true;
+            value_at = d.Position();
+            TValue value = d.Value(0);
+            r.Entries.push_back({path, std::move(value)});
+            in_entry = false;
         }
         d.Byte();
         // A control is read on its own: the controls placed on it have records of their own.
-        if (d.Peek() != 0) throw EReadError(label + ": a control record cannot hold the records of other controls");
+        if (d.Peek() != 0) throw EReadError(Format(kChildRecords, {label}));
         d.Byte();
     } catch (const EntryTruncated&) {
-        throw EReadError(msg::ReadError);
+        if (!in_entry) ThrowFirstFailure(target, name, r.Entries, nullptr, std::nullopt, EReadError(msg::ReadError));
+        ThrowFirstFailure(target, name, r.Entries, &path, d.At(value_at), EntryError(label, path, msg::ReadError));
+    } catch (const EReadError& e) {
+        if (!in_entry) ThrowFirstFailure(target, name, r.Entries, nullptr, std::nullopt, e);
+        ThrowFirstFailure(target, name, r.Entries, &path, d.At(value_at), EntryError(label, path, e.Message()));
     }
     consumed = d.Position();
     return r;

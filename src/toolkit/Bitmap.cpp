@@ -30,6 +30,7 @@ std::string LengthPrefixed(const std::string& bytes) {
 std::vector<TPropInfo> DataEntry() {
     TPropInfo p;
     p.Name = "Data";
+    p.ValueKind = TValueKind::Binary;
     p.WriteValue = [](const TPersistent& o) -> std::optional<TValue> {
         const auto& bmp = static_cast<const TBitmap&>(o);
         if (bmp.Empty()) return std::nullopt;

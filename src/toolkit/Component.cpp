@@ -11,7 +11,9 @@ const TMetaClass& TPersistent::StaticClass() {
 const TMetaClass& TComponent::StaticClass() {
     static const TMetaClass cls("TComponent", &TPersistent::StaticClass(), nullptr, [] {
         return std::vector<TPropInfo>{
-            props::NeverStored(props::Str("Name", &TComponent::Name, &TComponent::SetName)),
+            // A record carries the name in its header; as an entry it could rename
+            // a component after its other entries were checked, so no entry sets it.
+            props::NeverStored(props::Str<TComponent>("Name", &TComponent::Name, nullptr)),
             props::Int("Tag", &TComponent::Tag, &TComponent::SetTag, 0),
         };
     });

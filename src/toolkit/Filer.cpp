@@ -50,27 +50,25 @@ TValue CheckSet(const TPropInfo& prop, const TValue& value) {
 }
 
 TValue CheckValue(const TPropInfo& prop, const TValue& value) {
+    if (!TakesValueKind(prop, value.Kind)) Invalid();
     switch (prop.Kind) {
     case TPropKind::Integer: return CheckInteger(prop, value);
     case TPropKind::Char:
-        if (value.Kind != TValueKind::String || value.Text.size() != 1) Invalid();
+        if (value.Text.size() != 1) Invalid();
         return TValue::Int(static_cast<unsigned char>(value.Text[0]));
     case TPropKind::Enumeration:
     case TPropKind::Boolean: return CheckEnumeration(prop, value);
     case TPropKind::Set: return CheckSet(prop, value);
-    case TPropKind::String:
-        if (value.Kind != TValueKind::String) Invalid();
-        return value;
+    case TPropKind::String: return value;
     case TPropKind::Collection:
         // The toolkit's collections hold no items that a stream could bring.
-        if (value.Kind != TValueKind::Collection || !value.CollectionItems.empty()) Invalid();
+        if (!value.CollectionItems.empty()) Invalid();
         return value;
     case TPropKind::Defined:
         prop.CheckValue(value);
         return value;
-    case TPropKind::Object:   // owned parts (font, lists, pictures) are read through their own entries
-    case TPropKind::Method:   // a record names no handlers: its component has no methods
-        Invalid();
+    case TPropKind::Object:
+    case TPropKind::Method: break;
     }
     Invalid();
 }
@@ -91,9 +89,28 @@ EReadError EntryError(const std::string& componentName, const std::string& path,
     return EReadError(Format(msg::ErrorReading, {componentName, ".", path, message}));
 }
 
-TResolvedEntry ResolveEntry(TPersistent& root, const TPropertyEntry& entry) {
-    TPersistent* object = &root;
-    std::string_view path = entry.Path;
+bool TakesValueKind(const TPropInfo& prop, TValueKind kind) {
+    switch (prop.Kind) {
+    case TPropKind::Integer: return kind == TValueKind::Integer || kind == TValueKind::Ident;
+    case TPropKind::Char:
+    case TPropKind::String: return kind == TValueKind::String;
+    case TPropKind::Enumeration:
+    case TPropKind::Boolean:
+        return kind == TValueKind::Ident || kind == TValueKind::False || kind == TValueKind::True ||
+               kind == TValueKind::Null || kind == TValueKind::Nil;
+    case TPropKind::Set: return kind == TValueKind::Set;
+    case TPropKind::Collection: return kind == TValueKind::Collection;
+    case TPropKind::Defined: return kind == prop.ValueKind;
+    case TPropKind::Object:  // owned parts (font, lists, pictures) are read through their own entries
+    case TPropKind::Method:  // a record names no handlers: its component has no methods
+        return false;
+    }
+    return false;
+}
+
+std::pair<TPersistent*, const TPropInfo*> ResolvePath(const TPersistent& root, std::string_view path) {
+    // Resolving only looks; the object is handed on for the setters of the apply step.
+    TPersistent* object = const_cast<TPersistent*>(&root);
     size_t dot;
     while ((dot = path.find('.')) != std::string_view::npos) {
         const TPropInfo* part = object->ClassType()->FindProperty(path.substr(0, dot));
@@ -106,6 +123,11 @@ TResolvedEntry ResolveEntry(TPersistent& root, const TPropertyEntry& entry) {
     const TPropInfo* prop = object->ClassType()->FindProperty(path);
     if (!prop) throw EReadError(msg::UnknownProperty);
     if (!prop->Writable()) throw EReadError(msg::ReadOnlyProperty);
+    return {object, prop};
+}
+
+TResolvedEntry ResolveEntry(const TPersistent& root, const TPropertyEntry& entry) {
+    auto [object, prop] = ResolvePath(root, entry.Path);
     return {object, prop, CheckValue(*prop, entry.Value)};
 }
 
@@ -141,6 +163,11 @@ void ApplyRecord(const TResolvedRecord& record) {
     TComponent& target = *record.Target;
     target.SetName(record.Name);
     target.SetLoading(true);
-    for (const auto& entry : record.Entries) ApplyEntry(entry);
+    try {
+        for (const auto& entry : record.Entries) ApplyEntry(entry);
+    } catch (...) {
+        target.SetLoading(false);
+        throw;
+    }
     target.Loaded();
 }

@@ -10,6 +10,8 @@
 #include "toolkit/TypInfo.h"
 
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 struct TResolvedEntry {
@@ -30,8 +32,14 @@ std::string ReadComponentName(const TComponent& target, const std::string& recor
 // How messages name a component: its name, or its class name when it has none.
 std::string MessageName(const TComponent& target, const std::string& name);
 
+// The object and the property that a path names from an object; EReadError
+// with the bare message when the path names none, or a read-only property.
+std::pair<TPersistent*, const TPropInfo*> ResolvePath(const TPersistent& root, std::string_view path);
+// Whether a property ever takes a value of that kind; its payload may still be unfit.
+bool TakesValueKind(const TPropInfo& prop, TValueKind kind);
 // Checks one entry against an object; EReadError with the bare message when unfit.
-TResolvedEntry ResolveEntry(TPersistent& root, const TPropertyEntry& entry);
+// Nothing changes: the object is only looked at.
+TResolvedEntry ResolveEntry(const TPersistent& root, const TPropertyEntry& entry);
 void ApplyEntry(const TResolvedEntry& entry);
 
 // Checks a whole record against a component: its name, then each entry, the

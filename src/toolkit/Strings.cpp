@@ -9,6 +9,7 @@ namespace {
 std::vector<TPropInfo> StringsEntry() {
     TPropInfo p;
     p.Name = "Strings";
+    p.ValueKind = TValueKind::List;
     p.WriteValue = [](const TPersistent& o) -> std::optional<TValue> {
         const auto& list = static_cast<const TStrings&>(o);
         if (list.Count() == 0) return std::nullopt;

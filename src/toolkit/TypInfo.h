@@ -50,6 +50,7 @@ struct TPropInfo {
     std::function<void(TPersistent&, const THandler&)> SetMethod;
 
     // Defined entries (a string list's Strings, a bitmap's Data).
+    TValueKind ValueKind = TValueKind::Null;                              // the kind of value its reader takes
     std::function<std::optional<TValue>(const TPersistent&)> WriteValue;  // nullopt: nothing to write
     std::function<void(const TValue&)> CheckValue;                        // throws when unfit
     std::function<void(TPersistent&, const TValue&)> ReadValue;
