@@ -7,9 +7,17 @@
 #include <QApplication>
 #include <QIcon>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -23,12 +31,47 @@ std::unique_ptr<QApplication>& QtApp() {
     return app;
 }
 
+const char* Env(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v ? v : nullptr;
+}
+
+// Whether an X server answers on the local socket that DISPLAY (":N" or
+// ":N.S") names, in the file system or in the abstract namespace.
+bool LocalXServerAnswers(const std::string& display) {
+    std::string number = display.substr(1, display.find('.') == std::string::npos ? std::string::npos
+                                                                                  : display.find('.') - 1);
+    std::string path = "/tmp/.X11-unix/X" + number;
+    for (bool abstract : {false, true}) {
+        int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0) return true;  // cannot tell: let Qt try
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        size_t offset = abstract ? 1 : 0;
+        std::memcpy(address.sun_path + offset, path.data(), std::min(path.size(), sizeof address.sun_path - 1 - offset));
+        auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + offset + path.size());
+        bool answered = ::connect(fd, reinterpret_cast<sockaddr*>(&address), length) == 0;
+        ::close(fd);
+        if (answered) return true;
+    }
+    return false;
+}
+
+// Says in one line why there is nothing to show on, or returns true.
 bool HasDisplay() {
-    auto set = [](const char* name) {
-        const char* v = std::getenv(name);
-        return v && *v;
-    };
-    return set("QT_QPA_PLATFORM") || set("DISPLAY") || set("WAYLAND_DISPLAY");
+    if (Env("QT_QPA_PLATFORM") || Env("WAYLAND_DISPLAY")) return true;
+    const char* display = Env("DISPLAY");
+    if (!display) {
+        std::fputs("Morvane needs a graphical display, and none is set (DISPLAY and WAYLAND_DISPLAY are empty).\n",
+                   stderr);
+        return false;
+    }
+    // A display on another host is left to Qt; a local one that does not answer would make Qt abort.
+    if (display[0] == ':' && !LocalXServerAnswers(display)) {
+        std::fprintf(stderr, "Morvane needs a graphical display, and none answers at DISPLAY=%s.\n", display);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -56,11 +99,7 @@ TPlatformRun::~TPlatformRun() {
 }
 
 int RunProgram(int argc, char** argv, int (*entry)()) {
-    if (!HasDisplay()) {
-        std::fputs("Morvane needs a graphical display, and none is set (DISPLAY and WAYLAND_DISPLAY are empty).\n",
-                   stderr);
-        return 2;
-    }
+    if (!HasDisplay()) return 2;
     StartQt(argc, argv);
     int result;
     {

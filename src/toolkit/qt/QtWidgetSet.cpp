@@ -62,6 +62,8 @@ void TQtWidgetSet::ShowMessageBox(const TMessageBoxRequest& request) {
                     FromBig5(request.Text), QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
+    // A control that holds the mouse lets it go: the box takes the input now.
+    if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
     QWidget* active = QApplication::activeWindow();
     box.exec();
     if (active) active->activateWindow();
