@@ -318,7 +318,9 @@ TEST_F(BrowserTest, TheSelectionOutlivesChoosingAnotherWindowAndAClose) {
     EXPECT_EQ(ComponentChangeForm->ClassCursor, &TControl::StaticClass());
     EXPECT_EQ(StatusText(), "Button1 is at (240, 224)");
     EXPECT_EQ(Forms().Text(), "");
+    EXPECT_EQ(qobject_cast<QComboBox*>(WidgetOf(Forms()))->currentText(), "");
     EXPECT_EQ(Components().Items()->Count(), 0);
+    EXPECT_EQ(Shown(Components()), Texts{});
 
     // The commands still act on it.
     Click(*ComponentChangeForm->btnComponentRight);

@@ -155,6 +155,14 @@ TEST_F(CommandsTest, ArrowsMoveOrResizeByTheStep) {
     EXPECT_TRUE(Tool().RBSizeChange->Checked());
     Click(*Tool().RBPosMove);
     EXPECT_TRUE(Tool().RBItalic->Checked());
+
+    // The sample window hidden: the commands work on its control all the same.
+    WidgetOf(*Form3)->close();
+    ASSERT_FALSE(Form3->Visible());
+    SetStep("2");
+    const int left = Form3->Button1->Left();
+    Click(*Tool().btnComponentRight);
+    EXPECT_EQ(Form3->Button1->Left(), left + 2);
 }
 
 TEST_F(CommandsTest, TheStepIsReadFromTheEditAsTyped) {
@@ -283,6 +291,11 @@ TEST_F(CommandsTest, StylesReplaceEachOther) {
         EXPECT_EQ(WidgetOf(*Form3->Button1)->font().bold(), row.style == StyleBit(fsBold));
         for (auto other : all) EXPECT_EQ((Tool().*other)->Checked(), other == row.button);
     }
+    // Code that checks a button runs the command as a click does; unchecking runs nothing.
+    Tool().RBUnderline->SetChecked(true);
+    EXPECT_EQ(Form3->Button1->Font()->Style(), StyleBit(fsUnderline));
+    Tool().RBUnderline->SetChecked(false);
+    EXPECT_EQ(Form3->Button1->Font()->Style(), StyleBit(fsUnderline));
     EXPECT_TRUE(boxes_.Shown().empty());
 }
 
@@ -411,6 +424,12 @@ TEST_F(CommandsTest, AnAutoSizedLabelRefitsToItsNewFont) {
     const Bounds before = BoundsOf(label);
     ASSERT_EQ(before.width, WidgetSet().TextExtent(*label.Font(), label.Caption()).Width);
 
+    // A size from the tool holds until the font changes.
+    SizeChangeMode();
+    SetStep("5");
+    Click(*Tool().btnComponentRight);
+    EXPECT_EQ(label.Width(), before.width + 5);
+
     PickFromList(*Tool().CBSize, "20");
     TSize fitted = WidgetSet().TextExtent(*label.Font(), label.Caption());
     EXPECT_EQ(label.Width(), fitted.Width);
@@ -419,6 +438,22 @@ TEST_F(CommandsTest, AnAutoSizedLabelRefitsToItsNewFont) {
     EXPECT_GT(label.Height(), before.height);
     EXPECT_EQ(label.Left(), before.left);
     EXPECT_EQ(label.Top(), before.top);
+
+    Click(*Tool().RBBlod);
+    fitted = WidgetSet().TextExtent(*label.Font(), label.Caption());
+    EXPECT_EQ(label.Width(), fitted.Width);
+}
+
+TEST_F(CommandsTest, ALabelWithoutAutoSizeKeepsItsSize) {
+    Pick("Form1", "Label1");
+    TLabel& label = *Form1->Label1;
+    ASSERT_FALSE(label.AutoSize());
+    ASSERT_EQ(BoundsOf(label), (Bounds{20, 20, 150, 13}));
+    PickFromList(*Tool().CBSize, "20");
+    Click(*Tool().RBItalic);
+    EXPECT_EQ(label.Font()->Height(), -27);
+    EXPECT_EQ(label.Font()->Style(), StyleBit(fsItalic));
+    EXPECT_EQ(BoundsOf(label), (Bounds{20, 20, 150, 13}));
 }
 
 TEST_F(CommandsTest, AMessageBoxBelongsToTheApplicationWhileShown) {
