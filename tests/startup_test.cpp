@@ -8,6 +8,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFile>
+#include <QImage>
 #include <QMessageBox>
 #include <QTimer>
 #include <QtTest/QTest>
@@ -113,10 +115,19 @@ TEST_F(StartupTest, WindowsShowTheProgramTitleAndIcon) {
         ASSERT_FALSE(icon.isNull());
         EXPECT_TRUE(icon.availableSizes().contains(QSize(32, 32)));
     }
-    QImage icon(QStringLiteral(":/icons/mainicon.ico"));
-    ASSERT_FALSE(icon.isNull());
-    EXPECT_EQ(icon.size(), QSize(32, 32));
-    EXPECT_LE(icon.colorCount(), 16);
+    // MAINICON: one picture, 32 x 32 in 16 colours (4 bits a pixel).
+    QFile file(QStringLiteral(":/icons/mainicon.ico"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray ico = file.readAll();
+    ASSERT_GE(ico.size(), 22);
+    auto byte = [&](int at) { return static_cast<uint8_t>(ico[at]); };
+    EXPECT_EQ(byte(2) | byte(3) << 8, 1) << "an icon";
+    EXPECT_EQ(byte(4) | byte(5) << 8, 1) << "one picture";
+    EXPECT_EQ(byte(6), 32);
+    EXPECT_EQ(byte(7), 32);
+    EXPECT_EQ(byte(8), 16) << "colours";
+    EXPECT_EQ(byte(12) | byte(13) << 8, 4) << "bits a pixel";
+    EXPECT_EQ(QImage::fromData(ico, "ICO").size(), QSize(32, 32));
 }
 
 TEST_F(StartupTest, CreateFormSetsTheReferenceBeforeTheConstructorRuns) {

@@ -541,6 +541,19 @@ TEST_F(WindowsTest, ListBoxDrawsItsItemsAtTheItemHeightWhereItemAtPosFindsThem) 
     }
     EXPECT_EQ(list.ItemAtPos({10, 3 * 13 + 1}), -1) << "below the last item";
     EXPECT_EQ(list.ItemAtPos({-1, 1}), -1);
+
+    // Scrolled down, the top row shows a later item, and ItemAtPos finds that one.
+    for (int i = 3; i < 30; ++i) list.Items()->Add("item " + std::to_string(i));
+    w->scrollToBottom();
+    QApplication::processEvents();
+    int top = w->indexAt(QPoint(5, 1)).row();
+    ASSERT_GT(top, 0);
+    for (int row = top; row < top + 5; ++row) {
+        SCOPED_TRACE(row);
+        QRect shown = w->visualItemRect(w->item(row));
+        EXPECT_EQ(shown.top(), (row - top) * 13);
+        EXPECT_EQ(list.ItemAtPos({shown.center().x(), shown.center().y()}), row);
+    }
 }
 
 TEST_F(WindowsTest, LayoutFileIsBesideTheProgramFile) {
