@@ -290,6 +290,21 @@ TEST_F(ExceptionDisplayTest, ErrorInAShowHandlerIsShownAndTheWindowStillShows) {
     EXPECT_TRUE(ComponentChangeForm->Visible()) << "the rest of Button2Click ran";
 }
 
+TEST_F(ExceptionDisplayTest, MessageDialogStandsAtPosition4WhileShown) {
+    std::vector<std::string> whileShown;
+    boxes_.WhileShown = [&](const TMessageBoxRequest&) {
+        whileShown = ApplicationNames();
+        EXPECT_EQ(Application->Components(4)->Owner(), Application);
+    };
+    ShowMessage("File not exist !!!");
+    EXPECT_EQ(whileShown, (std::vector<std::string>{"", "Form1", "ComponentChangeForm", "Form3", ""}));
+    EXPECT_EQ(ApplicationNames(), kStartNames) << "dismissed, it leaves the list";
+    ASSERT_EQ(boxes_.Shown().size(), 1u);
+    EXPECT_EQ(boxes_.Shown()[0].Caption, "Morvane");
+    EXPECT_EQ(boxes_.Shown()[0].Text, "File not exist !!!");
+    EXPECT_FALSE(boxes_.Shown()[0].ErrorIcon);
+}
+
 TEST_F(ExceptionDisplayTest, RealBoxIsModalWithTitleErrorIconAndOneOkButton) {
     boxes_.ShowRealBoxes(true);
     QWidget* main = WidgetOf(*Form1);
