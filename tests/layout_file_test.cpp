@@ -12,12 +12,15 @@
 #include "toolkit/Application.h"
 #include "toolkit/FileIO.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
 #include <QStringList>
+#include <QtTest/QTest>
 
 #include <grp.h>
 #include <sys/resource.h>
@@ -33,7 +36,21 @@
 #include <string>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define LAYOUT_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LAYOUT_TEST_ASAN 1
+#endif
+#endif
+
 namespace {
+
+#ifdef LAYOUT_TEST_ASAN
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
 
 using TBytes = std::vector<uint8_t>;
 
@@ -86,6 +103,7 @@ static_assert(kRecordCount == 35);
 
 constexpr size_t kStatusBarRecord = 8;
 constexpr size_t kGroupBoxRecord = 9;  // the tenth
+constexpr size_t kFirstHiddenList = 28;
 constexpr size_t kMemoRecord = 32;
 constexpr size_t kSampleButtonRecord = 33;
 
@@ -332,7 +350,13 @@ protected:
         ASSERT_TRUE(Tool().Visible());
     }
 
-    void PickForm(const std::string& name) { TypeInto(*Tool().CBFormSelect, name); }
+    // Types the window's name into the form combo box, over whatever it shows.
+    void PickForm(const std::string& name) {
+        auto* combo = qobject_cast<QComboBox*>(WidgetOf(*Tool().CBFormSelect));
+        ASSERT_NE(combo, nullptr);
+        QTest::keyClick(combo->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+        TypeInto(*Tool().CBFormSelect, name);
+    }
 
     void PickComponent(const std::string& name) {
         auto* view = qobject_cast<QListWidget*>(WidgetOf(*Tool().LBComponentSelect));
@@ -432,7 +456,16 @@ TEST_F(LayoutFileTest, SaveOfTheUnchangedProgramHoldsTheWorkedRecord) {
     ShowToolWindow();
     auto records = WalkRecords(file);
     ASSERT_EQ(records.size(), kRecordCount);
-    EXPECT_EQ(records[kSampleButtonRecord].Bytes, kWorkedRecord);
+    EXPECT_EQ(Hex(records[kSampleButtonRecord].Bytes), Hex(kWorkedRecord));
+    // The hidden component lists, one per window: the tool window's own is empty.
+    for (size_t list = kFirstHiddenList; list < kFirstHiddenList + 3; ++list) {
+        SCOPED_TRACE(list + 1);
+        const auto& entries = records[list].Decoded.Entries;
+        ASSERT_FALSE(entries.empty());
+        EXPECT_EQ(entries.back().Path, "Visible");
+        EXPECT_EQ(entries.back().Value.Kind, TValueKind::False);
+        EXPECT_EQ(ValueOf(records[list].Decoded, "Items.Strings") == nullptr, list == kFirstHiddenList + 1);
+    }
 }
 
 TEST_F(LayoutFileTest, SecondSaveReplacesTheWholeFirstOne) {
@@ -694,8 +727,8 @@ TEST_F(LayoutFileTest, DamagedOrMissingFileChangesNoControl) {
         EXPECT_EQ(boxes_.Shown()[0].ErrorIcon, row.FromTheExceptionDisplay);
         EXPECT_TRUE(Tool().Visible());
         ExpectSameRecords(RecordsOfAllControls(), before);
-        int64_t fileSize = QFileInfo(QString::fromStdString(path)).isFile() ? QFileInfo(QString::fromStdString(path)).size() : 0;
-        EXPECT_EQ(LayoutStream->Size(), row.StreamHoldsTheFile ? fileSize : 0);
+        QFileInfo file(QString::fromStdString(path));
+        EXPECT_EQ(LayoutStream->Size(), row.StreamHoldsTheFile ? file.size() : 0);
     }
     RemoveEntry(path);
 }
@@ -790,11 +823,13 @@ TEST_F(LayoutFileTest, FileOrFolderWithoutAccessChangesNothing) {
         const char* Command;
         mode_t FolderMode, FileMode;
         std::string Message;
+        bool StreamEmpty;  // a failed load empties it, a failed save keeps its records
     } rows[] = {
-        {"Load: a file without read access", "load", 0755, 0000, "Cannot open file " + path + "."},
-        {"Save: a folder without write access", "save", 0555, 0666, "Cannot create file " + path + "."},
-        {"Save: a file without write access", "save", 0777, 0444, "Cannot create file " + path + "."},
+        {"Load: a file without read access", "load", 0755, 0000, "Cannot open file " + path + ".", true},
+        {"Save: a folder without write access", "save", 0555, 0666, "Cannot create file " + path + ".", false},
+        {"Save: a file without write access", "save", 0777, 0444, "Cannot create file " + path + ".", false},
     };
+    std::string skipped;
     std::map<std::string, std::string> user{{kChildDenied, "1"}};
     if (::geteuid() == 0) user[kChildUser] = "65534";  // nobody
     for (const auto& row : rows) {
@@ -806,24 +841,24 @@ TEST_F(LayoutFileTest, FileOrFolderWithoutAccessChangesNothing) {
         ASSERT_EQ(::chmod(folder.c_str(), row.FolderMode), 0);
         TChildReport child = RunChild(folder, row.Command, user);
         ::chmod(folder.c_str(), 0700);
+        ::chmod(path.c_str(), 0600);
         if (child.Value("skipped") != "(none)") {
-            ::chmod(path.c_str(), 0600);
-            GTEST_SKIP() << child.Value("skipped");
+            skipped += std::string(row.What) + ": " + child.Value("skipped") + "; ";
+            continue;
         }
         EXPECT_EQ(child.ExitCode, 0) << child.Output;
         EXPECT_EQ(child.Boxes(), std::vector<std::string>{row.Message}) << child.Output;
         EXPECT_EQ(child.Value("tool-window"), "open");
         EXPECT_EQ(child.Value("unchanged"), "yes");
-        ::chmod(path.c_str(), 0600);
+        EXPECT_EQ(child.Value("stream-size") == "0", row.StreamEmpty) << child.Value("stream-size");
         EXPECT_EQ(ReadBytes(path), saved);
         EXPECT_EQ(FolderEntries(folder), std::vector<std::string>{"ComStyle.cs"});
     }
+    if (!skipped.empty()) GTEST_SKIP() << skipped;
 }
 
 TEST_F(LayoutFileTest, FileTooBigForMemoryChangesNothing) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the address sanitizer does not run under a limit of address space";
-#endif
+    if (kAddressSanitizer) GTEST_SKIP() << "the address sanitizer does not run under a limit of address space";
     // A sparse file: large, yet it takes no room on the disk.
     SparseFile(LayoutFile(), qint64{64} << 30);
     TChildReport child = RunChild(Folder(), "load", {{kChildAddressSpace, "512"}});
