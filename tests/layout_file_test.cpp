@@ -811,6 +811,19 @@ TEST_F(LayoutFileTest, FailedSaveKeepsTheOldFile) {
     EXPECT_NE(kept, saved);
 }
 
+// The new file is renamed over whatever bears the name; nothing waits for a
+// reader of the pipe.
+TEST_F(LayoutFileTest, SaveOverANamedPipeReplacesItWithoutWaiting) {
+    ShowToolWindow();
+    ASSERT_EQ(::mkfifo(LayoutFile().c_str(), 0600), 0);
+    Save();
+    EXPECT_TRUE(boxes_.Shown().empty());
+    EXPECT_FALSE(Tool().Visible());
+    EXPECT_TRUE(QFileInfo(QString::fromStdString(LayoutFile())).isFile());
+    ShowToolWindow();
+    EXPECT_EQ(WalkRecords(ReadBytes(LayoutFile())).size(), kRecordCount);
+}
+
 // Rows that need a file or folder that the program may not read or write. As
 // root every access is allowed, so the command then runs in a child process
 // that has given up root first.
