@@ -444,6 +444,21 @@ TEST_F(CommandsTest, AnAutoSizedLabelRefitsToItsNewFont) {
     EXPECT_EQ(label.Width(), fitted.Width);
 }
 
+TEST_F(CommandsTest, AnEditTakesTheHeightOfItsNewFontAndKeepsItsPlace) {
+    Pick("Form1", "Edit1");
+    TEdit& edit = *Form1->Edit1;
+    const Bounds before = BoundsOf(edit);
+    ASSERT_EQ(before.height, 21);
+
+    PickFromList(*Tool().CBSize, "20");
+    int fitted = WidgetSet().TextExtent(*edit.Font(), "0").Height + 8;
+    EXPECT_EQ(edit.Height(), fitted);
+    EXPECT_GT(edit.Height(), before.height);
+    EXPECT_EQ(edit.Left(), before.left);
+    EXPECT_EQ(edit.Top(), before.top);
+    EXPECT_EQ(edit.Width(), before.width);
+}
+
 TEST_F(CommandsTest, ALabelWithoutAutoSizeKeepsItsSize) {
     Pick("Form1", "Label1");
     TLabel& label = *Form1->Label1;

@@ -10,13 +10,28 @@ const TMetaClass& TEdit::StaticClass() {
         "TEdit", &TWinControl::StaticClass(), [](TComponent* o) -> TComponent* { return new TEdit(o); }, [] {
             using namespace props;
             return std::vector<TPropInfo>{
-                FontProp(), ParentFontProp(), TabOrderProp(), TextProp(), VisibleProp(), Event("OnChange", &TEdit::SetOnChange),
+                Bool("AutoSize", &TEdit::AutoSize, &TEdit::SetAutoSize, true),
+                FontProp(),
+                ParentFontProp(),
+                TabOrderProp(),
+                TextProp(),
+                VisibleProp(),
+                Event("OnChange", &TEdit::SetOnChange),
             };
         });
     return cls;
 }
 
 TEdit::TEdit(TComponent* AOwner) : TWinControl(AOwner) { SetBounds(0, 0, 121, 21); }
+
+void TEdit::FontChanged() {
+    TWinControl::FontChanged();
+    if (!auto_size_ || Loading() || !HasWidgetSet()) return;
+    // The text's height and the border above and below it: 21 pixels for an
+    // 8-point font, as the layouts place their edits.
+    constexpr int kBorders = 8;
+    SetHeight(WidgetSet().TextExtent(*Font(), "0").Height + kBorders);
+}
 
 void TEdit::UserEdited(const std::string& text) {
     if (text == Text()) return;

@@ -3,17 +3,27 @@
 #include "toolkit/Control.h"
 #include "toolkit/Strings.h"
 
-// A single-line edit.
+// A single-line edit. With AutoSize on, its height follows its font when the
+// font changes.
 class TEdit : public TWinControl {
     TOOLKIT_CLASS(TEdit)
 
 public:
     explicit TEdit(TComponent* AOwner);
 
+    bool AutoSize() const { return auto_size_; }
+    void SetAutoSize(bool value) { auto_size_ = value; }
+
     TNotifyEvent OnChange;
     void SetOnChange(TNotifyEvent handler) { OnChange = std::move(handler); }
     // The user changed the text.
     void UserEdited(const std::string& text);
+
+protected:
+    void FontChanged() override;
+
+private:
+    bool auto_size_ = true;
 };
 
 enum class TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };

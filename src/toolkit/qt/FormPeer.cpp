@@ -70,6 +70,7 @@ bool TQtFormPeer::UpdateOwn(TPeerAspect aspect) {
         w->activateWindow();
         if (!shown_before_) {
             shown_before_ = true;
+            UpdateTabChain();
             // The first control in tab order takes the focus when the window first shows.
             for (TWinControl* c : form_.TabChain()) {
                 auto* peer = dynamic_cast<TQtPeer*>(c->Peer());
