@@ -1,0 +1,600 @@
+// Reading control records back into the program's controls: round trips,
+// damaged records with their exact messages, the setters' effects, and cost.
+
+#include "RecordBytes.h"
+#include "app/Unit1.h"
+#include "app/Unit2.h"
+#include "app/Unit3.h"
+#include "streaming/RecordReader.h"
+#include "streaming/RecordWriter.h"
+#include "support/Fixtures.h"
+#include "toolkit/Application.h"
+#include "toolkit/SysUtils.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <new>
+#include <string>
+#include <vector>
+
+// While a cap is set, any single allocation above it fails: a reader that
+// allocated on a length's word alone would meet std::bad_alloc here instead
+// of reporting the damage.
+namespace {
+std::atomic<size_t> g_allocation_cap{SIZE_MAX};
+}  // namespace
+
+void* operator new(std::size_t n) {
+    if (n > g_allocation_cap.load(std::memory_order_relaxed)) throw std::bad_alloc();
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) { return operator new(n); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+class AllocationCap {
+public:
+    explicit AllocationCap(size_t bytes) { g_allocation_cap = bytes; }
+    ~AllocationCap() { g_allocation_cap = SIZE_MAX; }
+};
+
+std::vector<TControl*> AllControls() {
+    std::vector<TControl*> controls;
+    for (int f = 1; f < Application->ComponentCount(); ++f) {
+        TComponent* window = Application->Components(f);
+        for (int i = 0; i < window->ComponentCount(); ++i)
+            if (TControl* control = AsControl(window->Components(i))) controls.push_back(control);
+    }
+    return controls;
+}
+
+std::vector<RecordBytes> AllRecords() {
+    std::vector<RecordBytes> records;
+    for (TControl* c : AllControls()) records.push_back(EncodeRecord(*c));
+    return records;
+}
+
+// Reads one record into a control from a stream of its own; the stream's position afterwards.
+int64_t ReadInto(TControl& control, const RecordBytes& bytes) {
+    TMemoryStream stream;
+    stream.Write(bytes.data(), bytes.size());
+    stream.SetPosition(0);
+    stream.ReadComponent(control);
+    return stream.Position();
+}
+
+// The record with one more property entry before its end of properties.
+RecordBytes WithEntry(const RecordBytes& record, const RecordBytes& entry) {
+    return Rec({Slice(record, 0, record.size() - 2), entry, {0x00}, {0x00}});
+}
+
+// The record with the bytes [from, to) replaced.
+RecordBytes Replaced(const RecordBytes& record, size_t from, size_t to, const RecordBytes& bytes) {
+    return Rec({Slice(record, 0, from), bytes, Slice(record, to, record.size())});
+}
+
+// The worked record under another component name.
+RecordBytes WorkedRecordNamed(std::string_view name) {
+    RecordBytes w = WorkedRecord();
+    return Rec({Slice(w, 0, 12), Piece(name), Slice(w, 20, w.size())});
+}
+
+// Changes everything of a control that its record holds, so that reading the
+// record has all of it to restore. A move in the tab order moves the siblings
+// too, which only reading this one record puts back.
+void Disturb(TControl& c, bool tab_order = true) {
+    c.SetBounds(c.Left() + 3, c.Top() + 5, c.Width() + 7, c.Height() + 11);
+    if (c.Tag() != 0) c.SetTag(c.Tag() + 10);
+    if (!c.Text().empty()) c.SetText(c.Text() + "x");
+    if (!c.ParentFont()) c.Font()->SetStyle(c.Font()->Style() ^ StyleBit(fsItalic));
+    if (!c.Visible()) c.SetVisible(true);
+    if (auto* win = dynamic_cast<TWinControl*>(&c);
+        tab_order && win && c.ClassType()->FindProperty("TabOrder") && win->Parent()->TabListCount() > 1)
+        win->SetTabOrder(win->TabOrder() == 0 ? 1 : 0);
+    if (auto* label = dynamic_cast<TLabel*>(&c); label && !label->AutoSize()) label->SetAutoSize(true);
+    if (auto* list = dynamic_cast<TListBox*>(&c)) {
+        list->SetItemHeight(list->ItemHeight() + 1);
+        if (list->Items()->Count()) list->Items()->Add("extra");
+    }
+    if (auto* combo = dynamic_cast<TComboBox*>(&c)) {
+        combo->SetItemHeight(combo->ItemHeight() + 1);
+        if (combo->Items()->Count()) combo->Items()->Delete(0);
+    }
+    if (auto* memo = dynamic_cast<TCustomMemo*>(&c)) {
+        if (memo->Lines()->Count()) memo->Lines()->Add("extra");
+        if (memo->ScrollBars() != TScrollStyle::ssNone) memo->SetScrollBars(TScrollStyle::ssBoth);
+    }
+    if (auto* radio = dynamic_cast<TRadioButton*>(&c); radio && radio->Checked()) radio->SetChecked(false);
+    if (auto* speed = dynamic_cast<TSpeedButton*>(&c); speed && !speed->Glyph()->Empty()) speed->Glyph()->LoadFromBmp("");
+    if (auto* bar = dynamic_cast<TStatusBar*>(&c)) {
+        bar->SetSimplePanel(!bar->SimplePanel());
+        if (!bar->SimpleText().empty()) bar->SetSimpleText(bar->SimpleText() + "x");
+    }
+}
+
+}  // namespace
+
+class RecordReaderTest : public ProgramTest {
+protected:
+    void ShowTheTool() {
+        Click(*Form1->Button2);
+        ASSERT_TRUE(ComponentChangeForm->Visible());
+        ASSERT_EQ(AllControls().size(), 35u);
+    }
+};
+
+TEST_F(RecordReaderTest, EveryControlOfTheThreeWindowsReadsBackItsOwnRecord) {
+    ShowTheTool();
+    ComponentChangeForm->StatusBar1->SetSimpleText("Button1 is at (240, 224)");
+    Form1->RichEdit1->Lines()->Add("Form1");
+    const std::vector<RecordBytes> saved = AllRecords();
+    std::vector<TControl*> controls = AllControls();
+    for (size_t i = 0; i < controls.size(); ++i) {
+        TControl& c = *controls[i];
+        SCOPED_TRACE(c.ClassName() + " " + c.Name() + " (record " + std::to_string(i + 1) + ")");
+        Disturb(c);
+        ASSERT_NE(EncodeRecord(c), saved[i]);
+        EXPECT_EQ(ReadInto(c, saved[i]), static_cast<int64_t>(saved[i].size()));
+        EXPECT_EQ(EncodeRecord(c), saved[i]);
+    }
+    EXPECT_EQ(AllRecords(), saved);
+    EXPECT_TRUE(boxes_.Texts().empty());
+}
+
+// As Save and Load walk them: one stream, every record after the one before it.
+TEST_F(RecordReaderTest, OneStreamOfAllRecordsRestoresEveryControlInTurn) {
+    ShowTheTool();
+    const std::vector<RecordBytes> saved = AllRecords();
+    TMemoryStream stream;
+    for (TControl* c : AllControls()) stream.WriteComponent(*c);
+    const RecordBytes trailer{0x54, 0x50};
+    stream.Write(trailer.data(), trailer.size());  // bytes after the last record are not read
+    for (TControl* c : AllControls()) Disturb(*c, false);
+    stream.SetPosition(0);
+    int64_t expected_position = 0;
+    for (TControl* c : AllControls()) {
+        stream.ReadComponent(*c);
+        expected_position += static_cast<int64_t>(EncodeRecord(*c).size());
+        EXPECT_EQ(stream.Position(), expected_position) << c->Name();
+    }
+    EXPECT_EQ(stream.Position() + 2, stream.Size());
+    EXPECT_EQ(AllRecords(), saved);
+}
+
+// The worked record cut after each of its first 82 bytes. Inside a value the
+// failure names its entry; anywhere else (the signature, the names, a path
+// still being read, between entries, the two closing zeros) it is bare.
+TEST_F(RecordReaderTest, RecordCutAtEveryOffsetFailsWithTheMessageOfWhereItEnds) {
+    struct Value {
+        size_t from, to;  // the bytes of the entry's value
+        const char* path;
+    };
+    const Value values[] = {{25, 28, "Left"},    {32, 35, "Top"},      {41, 44, "Width"},
+                            {51, 53, "Height"}, {61, 70, "Caption"}, {79, 81, "TabOrder"}};
+    const RecordBytes worked = WorkedRecord();
+    TButton& button = *Form3->Button1;
+    Disturb(button);
+    const RecordBytes before = EncodeRecord(button);
+    int wrapped = 0;
+    for (size_t cut = 0; cut < worked.size(); ++cut) {
+        SCOPED_TRACE("cut after " + std::to_string(cut) + " bytes");
+        std::string expected = "Stream read error";
+        for (const auto& v : values)
+            if (cut >= v.from && cut < v.to) {
+                expected = std::string("Error reading Button1.") + v.path + ": Stream read error";
+                ++wrapped;
+            }
+        TMemoryStream stream;
+        stream.Write(worked.data(), cut);
+        stream.SetPosition(0);
+        try {
+            stream.ReadComponent(button);
+            ADD_FAILURE() << "read a cut record";
+        } catch (const EReadError& e) {
+            EXPECT_EQ(e.Message(), expected);
+        }
+        EXPECT_EQ(stream.Position(), 0);
+        EXPECT_EQ(EncodeRecord(button), before);
+    }
+    EXPECT_EQ(wrapped, 3 + 3 + 3 + 2 + 9 + 2);
+    EXPECT_EQ(ReadInto(button, worked), 83);
+    EXPECT_EQ(EncodeRecord(button), worked);
+}
+
+// Each damaged record fails with its exact message, and the control, and
+// every other control, is exactly as before: nothing is applied.
+TEST_F(RecordReaderTest, DamagedRecordsFailWithTheirMessageAndChangeNothing) {
+    ShowTheTool();
+    auto* tool = ComponentChangeForm;
+    const RecordBytes worked = WorkedRecord();
+    const RecordBytes list_box = EncodeRecord(*Form3->ListBox1);
+    const RecordBytes memo = EncodeRecord(*Form3->Memo1);
+    const RecordBytes bar = EncodeRecord(*tool->StatusBar1);
+    const RecordBytes up = EncodeRecord(*tool->btnComponentUp);
+    const RecordBytes up_head = Slice(up, 0, FindShortText(up, "Glyph.Data"));
+    const RecordBytes huge{0xFF, 0xFF, 0xFF, 0xFF};
+    auto button = [] () -> TControl& { return *Form3->Button1; };
+
+    struct Row {
+        const char* name;
+        std::function<TControl&()> target;
+        RecordBytes bytes;
+        std::string message;
+    };
+    const Row rows[] = {
+        // Where a record should begin.
+        {"nothing at all", button, {}, "Stream read error"},
+        {"wrong signature", button, Replaced(worked, 0, 4, {0x54, 0x50, 0x46, 0x31}), "Invalid stream format"},
+        {"signature in small letters", button, Replaced(worked, 0, 4, {0x74, 0x70, 0x66, 0x30}), "Invalid stream format"},
+        {"flags byte whose child position is a text", button, Rec({kSignature, {0xF2, 0x06}, "x", Slice(worked, 4, 83)}),
+         "Invalid stream format"},
+        {"flags byte whose child position is cut", button, Rec({kSignature, {0xF2, 0x03, 0x01}}), "Stream read error"},
+        {"class name longer than the data", button, Rec({kSignature, {0x40, 0x54, 0x42}}), "Stream read error"},
+
+        // Value codes and kinds.
+        {"unknown value code 0x14", button, Replaced(worked, 25, 28, {0x14}), "Error reading Button1.Left: Invalid property value"},
+        {"unknown value code 0xFF", button, Replaced(worked, 25, 28, {0xFF}), "Error reading Button1.Left: Invalid property value"},
+        {"integer given a text", button, Replaced(worked, 25, 28, Rec({{0x06}, "x"})),
+         "Error reading Button1.Left: Invalid property value"},
+        {"integer given an identifier its type does not name", button, Replaced(worked, 25, 28, Rec({{0x07}, "clRed"})),
+         "Error reading Button1.Left: Invalid property value"},
+        {"integer given true", button, Replaced(worked, 25, 28, {0x09}), "Error reading Button1.Left: Invalid property value"},
+        {"integer given a 64-bit integer", button, Replaced(worked, 25, 28, {0x13, 1, 0, 0, 0, 0, 0, 0, 0}),
+         "Error reading Button1.Left: Invalid property value"},
+        {"integer given a floating-point number", button, Replaced(worked, 25, 28, {0x05, 0, 0, 0, 0, 0, 0, 0, 0x80, 0xFF, 0x3F}),
+         "Error reading Button1.Left: Invalid property value"},
+        {"named integer given a name it does not have", button, WithEntry(worked, Rec({"Font.Color", {0x07}, "clNoSuchColour"})),
+         "Error reading Button1.Font.Color: Invalid property value"},
+        {"character set given a colour's name", button, WithEntry(worked, Rec({"Font.Charset", {0x07}, "clWindowText"})),
+         "Error reading Button1.Font.Charset: Invalid property value"},
+        {"character set beyond 255", button, WithEntry(worked, Rec({"Font.Charset", {0x03, 0x00, 0x01}})),
+         "Error reading Button1.Font.Charset: Invalid property value"},
+        {"item height 0", [] () -> TControl& { return *Form3->ListBox1; }, WithEntry(list_box, Rec({"ItemHeight", {0x02, 0x00}})),
+         "Error reading ListBox1.ItemHeight: Invalid property value"},
+        {"item height 256", [] () -> TControl& { return *Form3->ListBox1; },
+         WithEntry(list_box, Rec({"ItemHeight", {0x03, 0x00, 0x01}})), "Error reading ListBox1.ItemHeight: Invalid property value"},
+        {"enumeration given an integer", [] () -> TControl& { return *Form3->Memo1; }, WithEntry(memo, Rec({"ScrollBars", {0x02, 0x02}})),
+         "Error reading Memo1.ScrollBars: Invalid property value"},
+        {"enumeration given a name it does not have", [] () -> TControl& { return *Form3->Memo1; },
+         WithEntry(memo, Rec({"ScrollBars", {0x07}, "ssDiagonal"})), "Error reading Memo1.ScrollBars: Invalid property value"},
+        {"enumeration given false", [] () -> TControl& { return *Form3->Memo1; }, WithEntry(memo, Rec({"ScrollBars", {0x08}})),
+         "Error reading Memo1.ScrollBars: Invalid property value"},
+        {"Boolean given an integer", button, WithEntry(worked, Rec({"ParentFont", {0x02, 0x00}})),
+         "Error reading Button1.ParentFont: Invalid property value"},
+        {"Boolean given a name that is neither True nor False", button, WithEntry(worked, Rec({"ParentFont", {0x07}, "Maybe"})),
+         "Error reading Button1.ParentFont: Invalid property value"},
+        {"Boolean given a text", button, WithEntry(worked, Rec({"ParentFont", {0x06}, "True"})),
+         "Error reading Button1.ParentFont: Invalid property value"},
+        {"Boolean given nil", button, WithEntry(worked, Rec({"ParentFont", {0x0D}})),
+         "Error reading Button1.ParentFont: Invalid property value"},
+        {"set given an identifier", button, WithEntry(worked, Rec({"Font.Style", {0x07}, "fsBold"})),
+         "Error reading Button1.Font.Style: Invalid property value"},
+        {"set given a member it does not have", button, WithEntry(worked, Rec({"Font.Style", {0x0B}, "fsWide", {0x00}})),
+         "Error reading Button1.Font.Style: Invalid property value"},
+        {"text given an integer", button, Replaced(worked, 61, 70, {0x02, 0x05}),
+         "Error reading Button1.Caption: Invalid property value"},
+        {"text given an identifier", button, Replaced(worked, 61, 70, Rec({{0x07}, "Button1"})),
+         "Error reading Button1.Caption: Invalid property value"},
+        {"text given a wide text", button, Replaced(worked, 61, 70, {0x12, 0x01, 0x00, 0x00, 0x00, 0x41, 0x00}),
+         "Error reading Button1.Caption: Invalid property value"},
+        {"wide text of a huge length: its kind is refused before its length", button, Replaced(worked, 61, 70, Rec({{0x12}, huge})),
+         "Error reading Button1.Caption: Invalid property value"},
+        {"object given nil", button, WithEntry(worked, Rec({"Font", {0x0D}})), "Error reading Button1.Font: Invalid property value"},
+        {"object given a component's name", button, WithEntry(worked, Rec({"Font", {0x07}, "Button2"})),
+         "Error reading Button1.Font: Invalid property value"},
+        {"collection with an item", [tool] () -> TControl& { return *tool->StatusBar1; },
+         Replaced(bar, FindShortText(bar, "Panels") + 7, FindShortText(bar, "Panels") + 9,
+                  Rec({{0x0E, 0x01}, "Text", {0x06}, "a", {0x00, 0x00}})),
+         "Error reading StatusBar1.Panels: Invalid property value"},
+        {"collection given nil", [tool] () -> TControl& { return *tool->StatusBar1; },
+         Replaced(bar, FindShortText(bar, "Panels") + 7, FindShortText(bar, "Panels") + 9, {0x0D}),
+         "Error reading StatusBar1.Panels: Invalid property value"},
+        {"string list given a text", [] () -> TControl& { return *Form3->ListBox1; },
+         WithEntry(list_box, Rec({"Items.Strings", {0x06}, "a"})), "Error reading ListBox1.Items.Strings: Invalid property value"},
+        {"string list holding an integer", [] () -> TControl& { return *Form3->ListBox1; },
+         WithEntry(list_box, Rec({"Items.Strings", {0x01, 0x06}, "a", {0x02, 0x05, 0x00}})),
+         "Error reading ListBox1.Items.Strings: Invalid property value"},
+        {"string list holding an identifier", [] () -> TControl& { return *Form3->ListBox1; },
+         WithEntry(list_box, Rec({"Items.Strings", {0x01, 0x07}, "b", {0x00}})),
+         "Error reading ListBox1.Items.Strings: Invalid property value"},
+        {"lists nested deeper than any writer goes", [] () -> TControl& { return *Form3->ListBox1; },
+         WithEntry(list_box, Rec({"Items.Strings", RecordBytes(40, 0x01), RecordBytes(40, 0x00)})),
+         "Error reading ListBox1.Items.Strings: Invalid property value"},
+        {"picture given a text", [tool] () -> TControl& { return *tool->btnComponentUp; },
+         Rec({up_head, "Glyph.Data", {0x06}, "x", {0x00, 0x00}}),
+         "Error reading btnComponentUp.Glyph.Data: Invalid property value"},
+        {"picture whose length passes its data", [tool] () -> TControl& { return *tool->btnComponentUp; },
+         Rec({up_head, "Glyph.Data", {0x0A, 0x08, 0, 0, 0, 0x10, 0, 0, 0, 0x42, 0x4D, 0, 0}, {0x00, 0x00}}),
+         "Error reading btnComponentUp.Glyph.Data: Invalid property value"},
+        {"picture that is no BMP file", [tool] () -> TControl& { return *tool->btnComponentUp; },
+         Rec({up_head, "Glyph.Data", {0x0A, 0x08, 0, 0, 0, 0x04, 0, 0, 0, 0x41, 0x42, 0x43, 0x44}, {0x00, 0x00}}),
+         "Error reading btnComponentUp.Glyph.Data: Invalid property value"},
+        {"event given a handler's name", button, WithEntry(worked, Rec({"OnClick", {0x07}, "Button2Click"})),
+         "Error reading Button1.OnClick: Invalid property value"},
+
+        // Paths.
+        {"property the button does not have", button, WithEntry(worked, Rec({"Colour", {0x02, 0x01}})),
+         "Error reading Button1.Colour: Property does not exist"},
+        {"missing property before an unknown value code", button, WithEntry(worked, Rec({"Colour", {0x14}})),
+         "Error reading Button1.Colour: Property does not exist"},
+        {"missing property whose value is cut", button, Rec({Slice(worked, 0, 70), "Colour"}),
+         "Error reading Button1.Colour: Property does not exist"},
+        {"font property the font does not have", button, WithEntry(worked, Rec({"Font.Strings", {0x01, 0x00}})),
+         "Error reading Button1.Font.Strings: Property does not exist"},
+        {"path through a text", button, WithEntry(worked, Rec({"Caption.Length", {0x02, 0x01}})),
+         "Error reading Button1.Caption.Length: Invalid property path"},
+        {"path through a property that does not exist", button, WithEntry(worked, Rec({"Foo.Bar", {0x02, 0x01}})),
+         "Error reading Button1.Foo.Bar: Invalid property path"},
+        {"path through the font's name", button, WithEntry(worked, Rec({"Font.Name.Size", {0x02, 0x01}})),
+         "Error reading Button1.Font.Name.Size: Invalid property path"},
+        {"a list box's items on a button", button, WithEntry(worked, Rec({"Items.Strings", {0x01, 0x00}})),
+         "Error reading Button1.Items.Strings: Invalid property path"},
+        {"read-only property", button, WithEntry(worked, Rec({"ClientWidth", {0x02, 0x05}})),
+         "Error reading Button1.ClientWidth: Property is read-only"},
+        {"the name as an entry", button, WithEntry(worked, Rec({"Name", {0x06}, "Other"})),
+         "Error reading Button1.Name: Property is read-only"},
+        {"a list box's record on a button whose window has no such name", [] () -> TControl& { return *Form1->Button1; },
+         list_box, "Error reading ListBox1.ItemHeight: Property does not exist"},
+
+        // Names.
+        {"name of another component of the window", button, WorkedRecordNamed("Memo1"),
+         "A component named Memo1 already exists"},
+        {"name of another component in other letters", button, WorkedRecordNamed("memo1"),
+         "A component named memo1 already exists"},
+        {"name with a space", button, WorkedRecordNamed("Button 1"), "''Button 1'' is not a valid component name"},
+        {"name starting with a digit", button, WorkedRecordNamed("1Button"), "''1Button'' is not a valid component name"},
+        {"taken name and a cut further on: the rename fails first", button, Slice(WorkedRecordNamed("Memo1"), 0, 62),
+         "A component named Memo1 already exists"},
+        {"the record's name names the entry", button, Replaced(WorkedRecordNamed("Knob"), 22, 25, {0x14}),
+         "Error reading Knob.Left: Invalid property value"},
+        {"an unnamed record names the control by its class", button, Replaced(WorkedRecordNamed(""), 18, 21, {0x14}),
+         "Error reading TButton.Left: Invalid property value"},
+
+        // Order and structure.
+        {"refused entry before a cut: the entry fails first", button,
+         Rec({Slice(worked, 0, 53), "Colour", {0x02, 0x01}, Slice(worked, 53, 64)}),
+         "Error reading Button1.Colour: Property does not exist"},
+        {"child records", button, Rec({Slice(worked, 0, 82), "TButton", "Inner", {0x00}, {0x00}, {0x00}}),
+         "Button1: a control record cannot hold the records of other controls"},
+        {"child records after a refused entry: the entry fails first", button,
+         Rec({Slice(WithEntry(worked, Rec({"Colour", {0x02, 0x01}})), 0, 91), "TButton", "Inner", {0x00}, {0x00}, {0x00}}),
+         "Error reading Button1.Colour: Property does not exist"},
+
+        // Lengths beyond the data.
+        {"long text of a huge length", button, Replaced(worked, 61, 70, Rec({{0x0C}, huge, {0x41, 0x42, 0x43}})),
+         "Error reading Button1.Caption: Stream read error"},
+        {"short text longer than the data", button, Rec({Slice(worked, 0, 61), {0x06, 0xFF, 0x41}}),
+         "Error reading Button1.Caption: Stream read error"},
+        {"picture of a huge length", [tool] () -> TControl& { return *tool->btnComponentUp; },
+         Rec({up_head, "Glyph.Data", {0x0A}, huge, {0x42, 0x4D}}), "Error reading btnComponentUp.Glyph.Data: Stream read error"},
+        {"list item of a huge length", [] () -> TControl& { return *Form3->ListBox1; },
+         WithEntry(list_box, Rec({"Items.Strings", {0x01, 0x0C}, huge, {0x41}})),
+         "Error reading ListBox1.Items.Strings: Stream read error"},
+        {"wide text of a huge length inside a collection item", [tool] () -> TControl& { return *tool->StatusBar1; },
+         Replaced(bar, FindShortText(bar, "Panels") + 7, bar.size(), Rec({{0x0E, 0x01}, "Text", {0x12}, huge})),
+         "Error reading StatusBar1.Panels: Stream read error"},
+        {"set member longer than the data", button, WithEntry(worked, Rec({"Font.Style", {0x0B, 0xFF, 0x66}})),
+         "Error reading Button1.Font.Style: Stream read error"},
+    };
+
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        TControl& target = row.target();
+        const std::string name = target.Name();
+        const std::vector<RecordBytes> before = AllRecords();
+        TMemoryStream stream;
+        stream.Write(row.bytes.data(), row.bytes.size());
+        stream.SetPosition(0);
+        {
+            AllocationCap cap(64 << 20);
+            try {
+                stream.ReadComponent(target);
+                ADD_FAILURE() << "read a damaged record";
+            } catch (const Exception& e) {
+                EXPECT_EQ(e.Message(), row.message);
+            }
+        }
+        EXPECT_EQ(stream.Position(), 0);
+        EXPECT_EQ(target.Name(), name);
+        EXPECT_EQ(AllRecords(), before);
+        EXPECT_FALSE(target.Loading());
+    }
+    EXPECT_TRUE(boxes_.Texts().empty());
+}
+
+// A flags byte before the class name, and the integer its flag 2 announces,
+// are skipped; the class name is not compared with the control's.
+TEST_F(RecordReaderTest, FlagsByteAndClassNameDoNotAffectTheControl) {
+    const RecordBytes worked = WorkedRecord();
+    struct Row {
+        const char* name;
+        RecordBytes bytes;
+    };
+    const Row rows[] = {
+        {"no flags", worked},
+        {"flags 0: 0xF0", Rec({kSignature, {0xF0}, Slice(worked, 4, 83)})},
+        {"inherited: 0xF1", Rec({kSignature, {0xF1}, Slice(worked, 4, 83)})},
+        {"inline: 0xF4", Rec({kSignature, {0xF4}, Slice(worked, 4, 83)})},
+        {"child position as an 8-bit integer", Rec({kSignature, {0xF2, 0x02, 0x07}, Slice(worked, 4, 83)})},
+        {"child position as a 16-bit integer", Rec({kSignature, {0xF2, 0x03, 0x10, 0x01}, Slice(worked, 4, 83)})},
+        {"all flags, position as a 32-bit integer", Rec({kSignature, {0xFF, 0x04, 1, 2, 3, 4}, Slice(worked, 4, 83)})},
+        {"another class name", Rec({kSignature, "TLabel", Slice(worked, 12, 83)})},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Disturb(*Form3->Button1);
+        EXPECT_EQ(ReadInto(*Form3->Button1, row.bytes), static_cast<int64_t>(row.bytes.size()));
+        EXPECT_EQ(EncodeRecord(*Form3->Button1), worked);
+    }
+}
+
+// While a window bears the record's name, compared without case, "_1", "_2"
+// ... is added; the rename then follows the component rules.
+TEST_F(RecordReaderTest, RecordNamedLikeAWindowRenamesTheControlWithASuffix) {
+    struct Row {
+        const char* record_name;
+        const char* name_after;
+    };
+    const Row rows[] = {
+        {"Form1", "Form1_1"},
+        {"FORM3", "FORM3_1"},
+        {"componentchangeform", "componentchangeform_1"},
+        {"Form1_1", "Form1_1"},
+        {"BUTTON1", "BUTTON1"},
+        {"Knob", "Knob"},
+        {"", ""},
+        {"Button1", "Button1"},
+    };
+    TButton& button = *Form3->Button1;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.record_name);
+        ReadInto(button, WorkedRecordNamed(row.record_name));
+        EXPECT_EQ(button.Name(), row.name_after);
+        EXPECT_EQ(Form3->FindComponent(row.name_after), row.name_after[0] ? &button : nullptr);
+        button.SetName("Button1");
+    }
+
+    // A second window named like the first suffix: the next number.
+    auto* extra = new TForm(Application);
+    extra->SetName("Form1_1");
+    ReadInto(button, WorkedRecordNamed("Form1"));
+    EXPECT_EQ(button.Name(), "Form1_2");
+    delete extra;
+    button.SetName("Button1");
+
+    // The suffixed name is borne by another control of the window.
+    Form3->Label1->SetName("Form1_1");
+    const RecordBytes before = EncodeRecord(button);
+    try {
+        ReadInto(button, WorkedRecordNamed("Form1"));
+        ADD_FAILURE() << "renamed onto another control's name";
+    } catch (const EComponentError& e) {
+        EXPECT_EQ(e.Message(), "A component named Form1_1 already exists");
+    }
+    EXPECT_EQ(button.Name(), "Button1");
+    EXPECT_EQ(EncodeRecord(button), before);
+}
+
+// Checked through its setter: the siblings uncheck, and, while the record is
+// read, the button's click handler does not run (the style command would
+// change the selected control or ask for a selection).
+TEST_F(RecordReaderTest, RecordCheckingARadioButtonUnchecksItsSiblingsWithoutRunningItsHandler) {
+    ShowTheTool();
+    auto* tool = ComponentChangeForm;
+    ASSERT_TRUE(tool->RBNormal->Checked());
+    SelectedControl = Form3->Button1;
+    const RecordBytes checked =
+        Rec({kSignature, "TRadioButton", "RBBlod", "Left", {0x02, 0x07}, "Top", {0x02, 0x25}, "Width", {0x02, 0x2E},
+             "Height", {0x02, 0x0E}, "Caption", {0x06}, "Blod", "Checked", {0x09}, "TabOrder", {0x02, 0x00},
+             "TabStop", {0x09}, {0x00}, {0x00}});
+    ReadInto(*tool->RBBlod, checked);
+
+    EXPECT_TRUE(tool->RBBlod->Checked());
+    EXPECT_TRUE(tool->RBBlod->TabStop());
+    for (TRadioButton* sibling : {tool->RBItalic, tool->RBUnderline, tool->RBStrikeOut, tool->RBNormal}) {
+        EXPECT_FALSE(sibling->Checked()) << sibling->Name();
+        EXPECT_FALSE(sibling->TabStop()) << sibling->Name();
+    }
+    EXPECT_TRUE(tool->RBPosMove->Checked());  // another parent, another group
+    EXPECT_EQ(EncodeRecord(*tool->RBBlod), checked);
+    EXPECT_EQ(EncodeRecord(*Form3->Button1), WorkedRecord());
+    EXPECT_TRUE(boxes_.Texts().empty());
+
+    // The handler is still there for the user.
+    SelectedControl = nullptr;
+    Click(*tool->RBItalic);
+    EXPECT_EQ(boxes_.Texts(), std::vector<std::string>{"Please select object !!!"});
+}
+
+// The end of reading: a label with automatic size fits its caption, whatever
+// size the record gave it; one without keeps the record's size.
+TEST_F(RecordReaderTest, LabelWithAutomaticSizeFitsItsCaptionAfterReading) {
+    const std::string caption = "A caption long enough to widen the label";
+    struct Row {
+        const char* name;
+        TLabel* label;
+        bool auto_size;
+    };
+    const Row rows[] = {{"sample window label, AutoSize true", Form3->Label1, true},
+                        {"main window label, AutoSize false", Form1->Label1, false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        RecordBytes record = Rec({kSignature, "TLabel", "Label1", "Left", {0x03, 0xE8, 0x00}, "Top", {0x02, 0x10},
+                                  "Width", {0x03, 0x81, 0x00}, "Height", {0x02, 0x41}, Piece("AutoSize"),
+                                  Piece{row.auto_size ? 0x09 : 0x08}, "Caption", {0x06}, Piece(std::string_view(caption)), {0x00}, {0x00}});
+        ReadInto(*row.label, record);
+        EXPECT_EQ(row.label->Caption(), caption);
+        EXPECT_EQ(row.label->Left(), 232);
+        EXPECT_EQ(row.label->Top(), 16);
+        if (row.auto_size) {
+            TSize fit = WidgetSet().TextExtent(*row.label->Font(), caption);
+            EXPECT_EQ(row.label->Width(), fit.Width);
+            EXPECT_EQ(row.label->Height(), fit.Height);
+            EXPECT_NE(row.label->Width(), 129);
+        } else {
+            EXPECT_EQ(row.label->Width(), 129);
+            EXPECT_EQ(row.label->Height(), 65);
+        }
+    }
+}
+
+// A record without font entries leaves a font of the control's own as it is;
+// one that gives ParentFont true brings the window's font back by the end of reading.
+TEST_F(RecordReaderTest, ParentFontDecidesWhetherTheControlTakesItsWindowsFontAgain) {
+    TButton& button = *Form3->Button1;
+    button.Font()->SetStyle(StyleBit(fsBold));
+    ASSERT_FALSE(button.ParentFont());
+
+    ReadInto(button, WorkedRecord());
+    EXPECT_FALSE(button.ParentFont());
+    EXPECT_EQ(button.Font()->Style(), StyleBit(fsBold));
+
+    ReadInto(button, WithEntry(WorkedRecord(), Rec({"ParentFont", {0x09}})));
+    EXPECT_TRUE(button.ParentFont());
+    EXPECT_TRUE(button.Font()->SameAs(*Form3->Font()));
+    EXPECT_EQ(EncodeRecord(button), WorkedRecord());
+
+    // Font entries without ParentFont: the font is the control's own from then on.
+    ReadInto(button, WithEntry(WorkedRecord(), Rec({"Font.Height", {0x02, 0xEC}})));
+    EXPECT_FALSE(button.ParentFont());
+    EXPECT_EQ(button.Font()->Height(), -20);
+    EXPECT_EQ(button.Font()->Style(), 0);
+}
+
+// Reading and writing are linear in the record's size: no per-item lookups
+// that grow with the list.
+TEST_F(RecordReaderTest, RecordsOfTenThousandItemsAreWrittenAndReadQuickly) {
+    using Clock = std::chrono::steady_clock;
+    constexpr int kItems = 10000;
+    TListBox& list = *Form3->ListBox1;
+    TMemo& memo = *Form3->Memo1;
+    list.Items()->BeginUpdate();
+    for (int i = 0; i < kItems; ++i) list.Items()->Add("Item " + IntToStr(i));
+    list.Items()->EndUpdate();
+    std::vector<std::string> lines;
+    for (int i = 0; i < kItems; ++i) lines.push_back("Line " + IntToStr(i));
+    memo.Lines()->SetTexts(lines);
+
+    auto start = Clock::now();
+    const RecordBytes list_record = EncodeRecord(list);
+    const RecordBytes memo_record = EncodeRecord(memo);
+    list.Items()->Clear();
+    memo.Lines()->Clear();
+    ReadInto(list, list_record);
+    ReadInto(memo, memo_record);
+    auto elapsed = Clock::now() - start;
+
+    EXPECT_EQ(list.Items()->Count(), kItems);
+    EXPECT_EQ(list.Items()->Strings(kItems - 1), "Item 9999");
+    EXPECT_EQ(memo.Lines()->Count(), kItems);
+    EXPECT_EQ(EncodeRecord(list), list_record);
+    EXPECT_EQ(EncodeRecord(memo), memo_record);
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count(), 500);
+}
