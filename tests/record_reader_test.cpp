@@ -39,6 +39,14 @@ void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
+// Time budgets of the cost tests, for an optimised build; sanitizers and
+// debug builds run several times slower.
+#if !defined(NDEBUG) || defined(__SANITIZE_ADDRESS__)
+constexpr int kTimeScale = 10;
+#else
+constexpr int kTimeScale = 1;
+#endif
+
 class AllocationCap {
 public:
     explicit AllocationCap(size_t bytes) { g_allocation_cap = bytes; }
@@ -596,5 +604,35 @@ TEST_F(RecordReaderTest, RecordsOfTenThousandItemsAreWrittenAndReadQuickly) {
     EXPECT_EQ(memo.Lines()->Count(), kItems);
     EXPECT_EQ(EncodeRecord(list), list_record);
     EXPECT_EQ(EncodeRecord(memo), memo_record);
-    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count(), 500);
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count(), 500 * kTimeScale);
+}
+
+// Names are looked up through the window's index, never by a walk over its
+// components: a window with many controls reads all their records, each one
+// renaming its control, in linear time.
+TEST_F(RecordReaderTest, ReadingEveryRecordOfAWindowWithTwentyThousandControlsIsLinear) {
+    using Clock = std::chrono::steady_clock;
+    constexpr int kControls = 20000;
+    std::vector<TButton*> buttons;
+    for (int i = 0; i < kControls; ++i) {
+        auto* b = new TButton(Form3);  // owned by the window, placed nowhere
+        b->SetName("Extra" + IntToStr(i));
+        buttons.push_back(b);
+    }
+    TMemoryStream stream;
+    auto start = Clock::now();
+    for (TButton* b : buttons) stream.WriteComponent(*b);
+    auto writing = Clock::now() - start;
+    for (int i = 0; i < kControls; ++i) {
+        buttons[i]->SetName("Old" + IntToStr(i));
+        buttons[i]->SetLeft(1);
+    }
+    stream.SetPosition(0);
+    start = Clock::now();
+    for (TButton* b : buttons) stream.ReadComponent(*b);
+    auto elapsed = writing + (Clock::now() - start);
+    EXPECT_EQ(stream.Position(), stream.Size());
+    EXPECT_EQ(buttons.back()->Name(), "Extra19999");
+    EXPECT_EQ(buttons.back()->Left(), 0);
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count(), 1000 * kTimeScale);
 }
