@@ -23,7 +23,10 @@ void SetWriteFault(TWriteFault fault) { Fault() = std::move(fault); }
 void WriteFileAtomically(const std::string& fileName, const std::vector<uint8_t>& bytes) {
     auto failed = [&] { return EFCreateError(Format(msg::CreateError, {fileName})); };
     QSaveFile file(QString::fromLocal8Bit(fileName.data(), static_cast<qsizetype>(fileName.size())));
-    if (Fails(TWriteStep::Open) || !file.open(QIODevice::WriteOnly)) throw failed();
+    // Unbuffered: a failing write (a full disk) must fail here. Buffered, the
+    // bytes would go out in commit()'s flush, whose failure QSaveFile does not
+    // heed: it would rename an empty file over the old one and report success.
+    if (Fails(TWriteStep::Open) || !file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) throw failed();
     const char* data = reinterpret_cast<const char*>(bytes.data());
     qint64 size = static_cast<qint64>(bytes.size());
     if (Fails(TWriteStep::Write) || file.write(data, size) != size) {
