@@ -8,6 +8,8 @@ packages=(
   qt6-base-dev libgl-dev
   libgtest-dev
   fonts-dejavu-core fonts-arphic-uming
+  # the sanitizer build, the fuzz target and readable sanitizer stacks
+  clang-14 libclang-rt-14-dev llvm-14
 )
 
 missing=()

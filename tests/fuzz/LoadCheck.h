@@ -138,14 +138,36 @@ inline void ShowTool() {
     Guarded([] { Form1->Button2->Click(); });
 }
 
-// Selects the whole text of an edit or a combo box and types over it.
-inline void TypeOver(const TControl& control, const std::string& text) {
+// Key presses for each character of a text, those beyond ASCII as an input
+// method delivers them (Qt Test has keys for ASCII only).
+inline void KeyClicks(QWidget* w, const std::string& utf8) {
+    for (QChar c : QString::fromStdString(utf8)) {
+        if (c.unicode() < 0x80) QTest::keyClick(w, static_cast<char>(c.unicode()));
+        else QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+inline QWidget* TextWidgetOf(const TControl& control) {
     QWidget* w = WidgetOf(control);
     if (auto* combo = qobject_cast<QComboBox*>(w)) w = combo->lineEdit();
+    return w;
+}
+
+// Types at the end of the text of an edit or a combo box.
+inline void TypeAtEnd(const TControl& control, const std::string& text) {
+    QWidget* w = TextWidgetOf(control);
+    ASSERT_NE(w, nullptr);
+    QTest::keyClick(w, Qt::Key_End);
+    KeyClicks(w, text);
+}
+
+// Selects the whole text of an edit or a combo box and types over it.
+inline void TypeOver(const TControl& control, const std::string& text) {
+    QWidget* w = TextWidgetOf(control);
     ASSERT_NE(w, nullptr);
     QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
     if (text.empty()) QTest::keyClick(w, Qt::Key_Backspace);
-    else QTest::keyClicks(w, QString::fromStdString(text));
+    else KeyClicks(w, text);
 }
 
 // A user's session that leaves every kind of entry in the layout file: the

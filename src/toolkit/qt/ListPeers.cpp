@@ -99,6 +99,9 @@ public:
         w->setCompleter(nullptr);
         w->setInsertPolicy(QComboBox::NoInsert);
         w->setDuplicatesEnabled(true);
+        // Qt takes the end of an edit (the field losing the focus, Enter) as a
+        // pick of the entry that reads as the text; the user picked nothing then.
+        QObject::disconnect(w->lineEdit(), &QLineEdit::editingFinished, w, nullptr);
         QObject::connect(w->lineEdit(), &QLineEdit::textEdited, [this](const QString& text) {
             Guarded([this, text] { combo_.UserEdited(ToBig5(text)); });
         });
