@@ -2,6 +2,7 @@
 #include "app/Unit2.h"
 #include "app/Unit3.h"
 #include "support/Fixtures.h"
+#include "tool_steps.h"
 #include "toolkit/Application.h"
 #include "toolkit/Layout.h"
 
@@ -34,30 +35,6 @@ std::vector<std::string> Names(const TComponent& owner) {
     std::vector<std::string> names;
     for (int i = 0; i < owner.ComponentCount(); ++i) names.push_back(owner.Components(i)->Name());
     return names;
-}
-
-QLineEdit* LineEdit(const TControl& control) {
-    QWidget* w = WidgetOf(control);
-    if (auto* combo = qobject_cast<QComboBox*>(w)) return combo->lineEdit();
-    return qobject_cast<QLineEdit*>(w);
-}
-
-// Selects the whole text and deletes it, as the user would.
-void EraseText(const TControl& control) {
-    QTest::keyClick(LineEdit(control), Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(LineEdit(control), Qt::Key_Backspace);
-}
-
-// Opens the drop-down list and clicks the entry at index.
-void PickFromList(const TComboBox& combo, int index) {
-    auto* box = qobject_cast<QComboBox*>(WidgetOf(combo));
-    ASSERT_NE(box, nullptr);
-    box->showPopup();
-    QAbstractItemView* view = box->view();
-    ASSERT_TRUE(view->isVisible());
-    QRect row = view->visualRect(box->model()->index(index, 0));
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, row.center());
-    QApplication::processEvents();
 }
 
 bool IsRed(QColor c) { return c.red() >= 160 && c.green() <= 90 && c.blue() <= 90; }
@@ -312,7 +289,7 @@ TEST_F(WindowsTest, ToolWindowSettingsAtStart) {
     EXPECT_EQ(size->currentText(), QStringLiteral("8"));
     EXPECT_EQ(size->count(), 10);
     EXPECT_EQ(size->itemText(9), QStringLiteral("20"));
-    EXPECT_EQ(LineEdit(*f.edComponentShift)->text(), QStringLiteral("1"));
+    EXPECT_EQ(LineEditOf(*f.edComponentShift)->text(), QStringLiteral("1"));
 
     struct Radio {
         TRadioButton* button;
@@ -498,7 +475,7 @@ TEST_F(WindowsTest, ComboBoxChangesAfterEveryKeyWithExactlyTheTypedText) {
         SCOPED_TRACE(combo->Name());
         std::vector<std::string> seen;
         combo->OnChange = [&seen, combo](TObject*) { seen.push_back(combo->Text()); };
-        if (!combo->Text().empty()) EraseText(*combo);
+        if (!combo->Text().empty()) ReplaceText(*combo, "");
         // Items starting "1" and "F" are there: Qt would complete "1" to "10" and "F" to "Form3".
         std::string typed = combo == ComponentChangeForm->CBSize ? "14" : "Fo";
         ASSERT_GT(combo->Items()->Count(), 0);
@@ -507,8 +484,8 @@ TEST_F(WindowsTest, ComboBoxChangesAfterEveryKeyWithExactlyTheTypedText) {
         if (combo == ComponentChangeForm->CBSize) expected.insert(expected.begin(), "");
         EXPECT_EQ(seen, expected);
         EXPECT_EQ(combo->Text(), typed);
-        EXPECT_EQ(LineEdit(*combo)->text(), QString::fromStdString(typed));
-        EXPECT_FALSE(LineEdit(*combo)->hasSelectedText()) << "nothing completed inline";
+        EXPECT_EQ(LineEditOf(*combo)->text(), QString::fromStdString(typed));
+        EXPECT_FALSE(LineEditOf(*combo)->hasSelectedText()) << "nothing completed inline";
     }
 }
 
@@ -517,10 +494,10 @@ TEST_F(WindowsTest, ComboBoxChangesAfterAPickWithTheTextAlreadyReplaced) {
     TComboBox& combo = *ComponentChangeForm->CBSize;
     std::vector<std::string> seen;
     combo.OnChange = [&](TObject*) { seen.push_back(combo.Text()); };
-    PickFromList(combo, 9);
+    PickFromList(combo, "20");
     EXPECT_EQ(seen, std::vector<std::string>{"20"});
     EXPECT_EQ(combo.Text(), "20");
-    PickFromList(combo, 9);
+    PickFromList(combo, "20");
     EXPECT_EQ(seen, (std::vector<std::string>{"20", "20"})) << "a pick changes, even of the same entry";
     EXPECT_EQ(combo.Items()->Count(), 10) << "picking adds nothing";
 }
@@ -625,10 +602,10 @@ TEST_F(WindowsTest, ClosingAndShowingAgainKeepsTheControlsAndTheirState) {
     TComponentChangeForm& f = *ComponentChangeForm;
     Click(*Form1->Button2);
     Click(*f.RBSizeChange);
-    EraseText(*f.edComponentShift);
+    ReplaceText(*f.edComponentShift, "");
     TypeInto(*f.edComponentShift, "5");
     f.CBSize->OnChange = nullptr;
-    EraseText(*f.CBSize);
+    ReplaceText(*f.CBSize, "");
     TypeInto(*f.CBSize, "12");
     f.StatusBar1->SetSimpleText("Memo1 (16, 16)");
     TypeInto(*Form3->Memo1, "x");
@@ -649,7 +626,7 @@ TEST_F(WindowsTest, ClosingAndShowingAgainKeepsTheControlsAndTheirState) {
         EXPECT_TRUE(f.RBNormal->Checked());
         EXPECT_EQ(f.edComponentShift->Text(), "5");
         EXPECT_EQ(f.CBSize->Text(), "12");
-        EXPECT_EQ(LineEdit(*f.CBSize)->text(), QStringLiteral("12"));
+        EXPECT_EQ(LineEditOf(*f.CBSize)->text(), QStringLiteral("12"));
         EXPECT_EQ(f.StatusBar1->SimpleText(), "Memo1 (16, 16)");
         EXPECT_EQ(Form3->Memo1->Text(), memo);
         EXPECT_EQ(Names(*Form3), (std::vector<std::string>{"Label1", "Memo1", "Button1", "ListBox1"}));
