@@ -20,4 +20,4 @@ export ASAN_OPTIONS=detect_leaks=1
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 exec "$out/layout_fuzz" -fork="$jobs" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-  -print_final_stats=1 -artifact_prefix="$out/" "$out/corpus" tests/fuzz/corpus
+  -print_final_stats=1 -dict=tests/fuzz/layout.dict -artifact_prefix="$out/" "$out/corpus" tests/fuzz/corpus

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QtTest/QTest>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -202,6 +203,14 @@ protected:
     void CheckTheProgramAnswers() {
         ++liveness_checks_;
         TStrings& lines = *Form1->RichEdit1->Lines();
+        if (lines.Count() > 400) {
+            // The user empties the list that grows at every check: all of it selected and deleted.
+            if (QWidget* w = WidgetOf(*Form1->RichEdit1); w && Usable(*Form1->RichEdit1)) {
+                QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClick(w, Qt::Key_Delete);
+            }
+            if (lines.Count() > 400) lines.Clear();
+        }
         int count = lines.Count();
         Press(*Form1->Button3);
         ASSERT_EQ(lines.Count(), count + 4) << "Button3 no longer appends the application's components";
@@ -293,6 +302,40 @@ TEST_F(RandomRunTest, LeavingTheSizeBoxGivesNoControlItsSize) {
     EXPECT_EQ(Form3->Label1->Font()->Height(), label_height);
     EXPECT_EQ(tool.CBSize->Text(), "12");
     EXPECT_TRUE(boxes_.Shown().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Found by the random run: a step of some ten thousands and "Size Change"
+// made a button so large that every repaint of its window took seconds and
+// gigabytes, and the program stopped answering. The control keeps its size;
+// its widget shows no side longer than a screen.
+TEST_F(RandomRunTest, HugeControlsRepaintWithoutFreezingTheProgram) {
+    using Clock = std::chrono::steady_clock;
+    ShowWindows();
+    QApplication::processEvents();
+    TControl* const controls[] = {Form3->Button1, Form1->Button3, ComponentChangeForm->CBSize,
+                                  ComponentChangeForm->btnSetting};
+    for (TControl* control : controls) control->SetBounds(-20, -20, 46000, 46000);
+    Clock::time_point start = Clock::now();
+    for (TControl* control : controls) WidgetOf(*control)->repaint();
+    QApplication::processEvents();
+    auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+    EXPECT_LT(took, 5000) << "four repaints";
+    for (TControl* control : controls) {
+        SCOPED_TRACE(control->Name());
+        EXPECT_EQ(control->Width(), 46000);
+        EXPECT_EQ(control->Height(), 46000);
+        QWidget* w = WidgetOf(*control);
+        EXPECT_EQ(w->pos(), QPoint(-20, -20));
+        EXPECT_LE(w->width(), 4096);
+        EXPECT_LE(w->height(), 4096);
+        // Whatever of it the window shows is there.
+        EXPECT_GE(w->width() - 20, w->parentWidget()->width());
+    }
+    CheckTheProgramAnswers();
 }
 
 }  // namespace
