@@ -311,7 +311,7 @@ namespace {
 // Found by the random run: a step of some ten thousands and "Size Change"
 // made a button so large that every repaint of its window took seconds and
 // gigabytes, and the program stopped answering. The control keeps its size;
-// its widget shows no side longer than a screen.
+// its widget shows no side longer than 2048 pixels.
 TEST_F(RandomRunTest, HugeControlsRepaintWithoutFreezingTheProgram) {
     using Clock = std::chrono::steady_clock;
     ShowWindows();
@@ -330,8 +330,8 @@ TEST_F(RandomRunTest, HugeControlsRepaintWithoutFreezingTheProgram) {
         EXPECT_EQ(control->Height(), 46000);
         QWidget* w = WidgetOf(*control);
         EXPECT_EQ(w->pos(), QPoint(-20, -20));
-        EXPECT_LE(w->width(), 4096);
-        EXPECT_LE(w->height(), 4096);
+        EXPECT_LE(w->width(), 2048);
+        EXPECT_LE(w->height(), 2048);
         // Whatever of it the window shows is there.
         EXPECT_GE(w->width() - 20, w->parentWidget()->width());
     }

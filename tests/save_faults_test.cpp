@@ -325,6 +325,7 @@ TEST_F(SaveFaultsTest, FailuresAmongManySavesLeaveTheLastSuccessfulOneWhole) {
         ASSERT_EQ(Joined(Entries(Folder())), "ComStyle.cs");
     }
     EXPECT_GT(failed, 30);
+    std::printf("[ faults   ] 120 saves, %d of them failing at a random step\n", failed);
 }
 
 // --- a real full disk ---------------------------------------------------------

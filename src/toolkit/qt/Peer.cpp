@@ -51,11 +51,12 @@ void TQtPeer::Update(TPeerAspect aspect) {
     switch (aspect) {
     case TPeerAspect::Bounds: {
         // Qt cannot show a negative size, nor a place near the ends of the 32-bit
-        // range; the control keeps its values all the same. Nor is a side longer
-        // than any screen shown: Qt's style paints the face of a button or a
-        // combo box into a picture of the whole widget, and a button 40000 pixels
-        // a side took seconds and gigabytes at every repaint.
-        static constexpr int kLongestShownSide = 4096;
+        // range; the control keeps its values all the same. Nor is a side shown
+        // longer than 2048 pixels, far more than the program's windows: Qt's
+        // style paints the face of a button or a combo box into a picture of the
+        // whole widget, and a button 40000 pixels a side took seconds and
+        // gigabytes at every repaint.
+        static constexpr int kLongestShownSide = 2048;
         auto place = [](int v) { return std::clamp(v, -QWIDGETSIZE_MAX, QWIDGETSIZE_MAX); };
         auto size = [](int v) { return std::clamp(v, 0, kLongestShownSide); };
         widget_->setGeometry(place(control_.Left()), place(control_.Top()), size(control_.Width()),
