@@ -181,7 +181,11 @@ public:
         QWidget* w = WidgetOf(list);
         if (!w || !Usable(list)) return;
         static const Qt::MouseButton kButtons[] = {Qt::LeftButton, Qt::LeftButton, Qt::RightButton, Qt::MiddleButton};
-        MouseUpAt(list, Between(-8, w->width() + 8), Between(-8, w->height() + 8), kButtons[Pick(4)]);
+        // One draw after the other, so that every compiler makes the same run of a seed.
+        int x = Between(-8, w->width() + 8);
+        int y = Between(-8, w->height() + 8);
+        Qt::MouseButton button = kButtons[Pick(4)];
+        MouseUpAt(list, x, y, button);
     }
 
     void ClickAControl() {
