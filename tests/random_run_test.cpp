@@ -3,7 +3,7 @@
 // text in the step field and the size box, window names chosen and typed,
 // windows shown and closed, Save, and Load of good and damaged files. After
 // each action the program must still be whole and answer the next one.
-//   MORVANE_RANDOM_ACTIONS=<n>  a longer run (the suite runs 3000)
+//   MORVANE_RANDOM_ACTIONS=<n>  a longer run (the suite runs 10000)
 //   MORVANE_RANDOM_SEED=<n>     another seed (a failure names the one it used)
 
 #include "fuzz/LoadCheck.h"
@@ -26,7 +26,7 @@ namespace {
 
 using namespace hardening;
 
-constexpr int kActionsInTheSuite = 3000;
+constexpr int kActionsInTheSuite = 10000;
 constexpr unsigned kSeed = 1949;
 // How often the run asks the main window's Button3 whether the program still answers.
 constexpr int kLivenessEvery = 25;
