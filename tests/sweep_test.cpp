@@ -36,6 +36,7 @@ using Clock = std::chrono::steady_clock;
 
 // Room for what a load allocates whatever the file: the records' bookkeeping.
 constexpr size_t kAllocationSlack = 4096;
+// A load that applies also updates the widgets, and Qt allocates for them.
 constexpr size_t kAppliedAllocationBound = size_t{1} << 20;
 // Far more than any load of a file this size takes, even under the sanitizers.
 constexpr auto kSlowLoad = std::chrono::seconds(2);
@@ -62,8 +63,8 @@ protected:
         ProgramTest::TearDown();
     }
 
-    // The state that the sweep starts from and comes back to: a varied
-    // session saved, the tool window shown again.
+    // The state that the sweep starts from: a varied session saved, the
+    // tool window shown again.
     void Prepare() {
         MakeVariedState();
         Click(*ComponentChangeForm->btnSave);
