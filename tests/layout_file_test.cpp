@@ -116,23 +116,6 @@ const TBytes kWorkedRecord = {
     0x6E, 0x31, 0x08, 0x54, 0x61, 0x62, 0x4F, 0x72, 0x64, 0x65, 0x72, 0x02, 0x01, 0x00, 0x00};
 
 // Every control of every window in the order the layout file holds them.
-std::vector<TControl*> SavedControls() {
-    std::vector<TControl*> controls;
-    for (int p = 1; p < Application->ComponentCount(); ++p) {
-        TComponent* window = Application->Components(p);
-        for (int i = 0; i < window->ComponentCount(); ++i)
-            if (TControl* control = AsControl(window->Components(i))) controls.push_back(control);
-    }
-    return controls;
-}
-
-// What a save would write for each control now: the whole state a load can touch.
-std::vector<TBytes> RecordsOfAllControls() {
-    std::vector<TBytes> records;
-    for (TControl* control : SavedControls()) records.push_back(EncodeRecord(*control));
-    return records;
-}
-
 TBytes ReadBytes(const std::string& path) {
     QFile file(QString::fromStdString(path));
     if (!file.open(QIODevice::ReadOnly)) {
@@ -719,14 +702,14 @@ TEST_F(LayoutFileTest, DamagedOrMissingFileChangesNoControl) {
         SCOPED_TRACE(row.What);
         RemoveEntry(path);
         row.Make();
-        std::vector<TBytes> before = RecordsOfAllControls();
+        std::vector<TBytes> before = RecordsOfSavedControls();
         boxes_.Clear();
         Load();
         ASSERT_EQ(boxes_.Shown().size(), 1u);
         EXPECT_EQ(boxes_.Shown()[0].Text, row.Message);
         EXPECT_EQ(boxes_.Shown()[0].ErrorIcon, row.FromTheExceptionDisplay);
         EXPECT_TRUE(Tool().Visible());
-        ExpectSameRecords(RecordsOfAllControls(), before);
+        ExpectSameRecords(RecordsOfSavedControls(), before);
         QFileInfo file(QString::fromStdString(path));
         EXPECT_EQ(LayoutStream->Size(), row.StreamHoldsTheFile ? file.size() : 0);
     }
@@ -747,7 +730,7 @@ TEST_F(LayoutFileTest, RecordsBeyondTheLastControlAreIgnored) {
     EXPECT_EQ(Form3->Button1->Left(), 241);
     std::vector<TBytes> savedRecords;
     for (const auto& r : records) savedRecords.push_back(r.Bytes);
-    ExpectSameRecords(RecordsOfAllControls(), savedRecords);
+    ExpectSameRecords(RecordsOfSavedControls(), savedRecords);
 }
 
 TEST_F(LayoutFileTest, FailedSaveKeepsTheOldFile) {
@@ -776,7 +759,7 @@ TEST_F(LayoutFileTest, FailedSaveKeepsTheOldFile) {
         RemoveEntry(path);
         WriteBytes(path, saved);
         row.Make();
-        std::vector<TBytes> before = RecordsOfAllControls();
+        std::vector<TBytes> before = RecordsOfSavedControls();
         boxes_.Clear();
         {
             std::unique_ptr<TWriteFaultGuard> fault;
@@ -785,7 +768,7 @@ TEST_F(LayoutFileTest, FailedSaveKeepsTheOldFile) {
         }
         EXPECT_EQ(boxes_.Texts(), std::vector<std::string>{CreateError()});
         EXPECT_TRUE(Tool().Visible());
-        ExpectSameRecords(RecordsOfAllControls(), before);
+        ExpectSameRecords(RecordsOfSavedControls(), before);
         EXPECT_EQ(FolderEntries(Folder()), onlyTheLayoutFile);
         if (QFileInfo(QString::fromStdString(path)).isDir())
             EXPECT_EQ(FolderEntries(path), std::vector<std::string>{"inside"});
@@ -909,7 +892,7 @@ TEST(LayoutFileChildProcess, RunsOneCommandInTheFolderItIsGiven) {
     MessageBoxes boxes;
     ProgramRun run(folder);
     Click(*Form1->Button2);
-    std::vector<TBytes> before = RecordsOfAllControls();
+    std::vector<TBytes> before = RecordsOfSavedControls();
 
     rlimit old{};
     if (const char* spare = std::getenv(kChildAddressSpace)) {
@@ -933,7 +916,7 @@ TEST(LayoutFileChildProcess, RunsOneCommandInTheFolderItIsGiven) {
 
     report("button1-left", std::to_string(Form3->Button1->Left()));
     report("tool-window", ComponentChangeForm->Visible() ? "open" : "closed");
-    report("unchanged", RecordsOfAllControls() == before ? "yes" : "no");
+    report("unchanged", RecordsOfSavedControls() == before ? "yes" : "no");
     report("stream-size", std::to_string(LayoutStream->Size()));
     for (const auto& text : boxes.Texts()) report("box", text);
 }

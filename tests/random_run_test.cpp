@@ -84,7 +84,7 @@ public:
     void Save() {
         if (!Tool().Visible()) return ShowWindows();
         ++saves_;
-        const Bytes expected = Concatenated(AllRecords());
+        const Bytes expected = Concatenated(RecordsOfSavedControls());
         boxes_.Clear();
         Press(*Tool().btnSave);
         if (boxes_.Shown().empty()) {
@@ -138,7 +138,7 @@ public:
             break;
         default: break;  // the file as the last save left it
         }
-        const Records before = AllRecords();
+        const Records before = RecordsOfSavedControls();
         boxes_.Clear();
         Press(*Tool().btnLoad);
         LoadOutcome outcome = LoadOutcome::Refused;

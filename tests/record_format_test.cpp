@@ -37,15 +37,6 @@ RecordBytes HiddenListPrefix() {
                 "ItemHeight", {0x02, 0x0D}});
 }
 
-std::vector<RecordBytes> AllRecords() {
-    std::vector<RecordBytes> records;
-    for (int f = 1; f < Application->ComponentCount(); ++f) {
-        TComponent* window = Application->Components(f);
-        for (int i = 0; i < window->ComponentCount(); ++i)
-            if (TControl* control = AsControl(window->Components(i))) records.push_back(EncodeRecord(*control));
-    }
-    return records;
-}
 
 std::string ResourceBytes(const char* name) {
     QFile file(name);
@@ -189,7 +180,7 @@ TEST_F(RecordFormatTest, FontSizeTwelveIsSavedAsHeightMinusSixteenAndNoRecordHol
                    "Font.Height", {0x02, 0xF0}, "Font.Name", {0x06}, "MS Sans Serif", "Font.Style", {0x0B, 0x00},
                    "ParentFont", {0x08}, "TabOrder", {0x02, 0x01}, {0x00}, {0x00}}));
 
-    auto records = AllRecords();
+    auto records = RecordsOfSavedControls();
     ASSERT_EQ(records.size(), 35u);
     for (const auto& r : records) {
         EXPECT_EQ(FindShortText(r, "Font.Size"), std::string::npos);
@@ -201,7 +192,7 @@ TEST_F(RecordFormatTest, FontSizeTwelveIsSavedAsHeightMinusSixteenAndNoRecordHol
 // although most of these controls have handlers.
 TEST_F(RecordFormatTest, EveryRecordStartsWithTheSignatureEndsWithTwoZerosAndCarriesNoEvent) {
     ShowTheTool();
-    auto records = AllRecords();
+    auto records = RecordsOfSavedControls();
     ASSERT_EQ(records.size(), 35u);
     for (size_t i = 0; i < records.size(); ++i) {
         SCOPED_TRACE("record " + std::to_string(i + 1));

@@ -53,21 +53,6 @@ public:
     ~AllocationCap() { g_allocation_cap = SIZE_MAX; }
 };
 
-std::vector<TControl*> AllControls() {
-    std::vector<TControl*> controls;
-    for (int f = 1; f < Application->ComponentCount(); ++f) {
-        TComponent* window = Application->Components(f);
-        for (int i = 0; i < window->ComponentCount(); ++i)
-            if (TControl* control = AsControl(window->Components(i))) controls.push_back(control);
-    }
-    return controls;
-}
-
-std::vector<RecordBytes> AllRecords() {
-    std::vector<RecordBytes> records;
-    for (TControl* c : AllControls()) records.push_back(EncodeRecord(*c));
-    return records;
-}
 
 // Reads one record into a control from a stream of its own; the stream's position afterwards.
 int64_t ReadInto(TControl& control, const RecordBytes& bytes) {
@@ -134,7 +119,7 @@ protected:
     void ShowTheTool() {
         Click(*Form1->Button2);
         ASSERT_TRUE(ComponentChangeForm->Visible());
-        ASSERT_EQ(AllControls().size(), 35u);
+        ASSERT_EQ(SavedControls().size(), 35u);
     }
 };
 
@@ -142,8 +127,8 @@ TEST_F(RecordReaderTest, EveryControlOfTheThreeWindowsReadsBackItsOwnRecord) {
     ShowTheTool();
     ComponentChangeForm->StatusBar1->SetSimpleText("Button1 is at (240, 224)");
     Form1->RichEdit1->Lines()->Add("Form1");
-    const std::vector<RecordBytes> saved = AllRecords();
-    std::vector<TControl*> controls = AllControls();
+    const std::vector<RecordBytes> saved = RecordsOfSavedControls();
+    std::vector<TControl*> controls = SavedControls();
     for (size_t i = 0; i < controls.size(); ++i) {
         TControl& c = *controls[i];
         SCOPED_TRACE(c.ClassName() + " " + c.Name() + " (record " + std::to_string(i + 1) + ")");
@@ -152,28 +137,28 @@ TEST_F(RecordReaderTest, EveryControlOfTheThreeWindowsReadsBackItsOwnRecord) {
         EXPECT_EQ(ReadInto(c, saved[i]), static_cast<int64_t>(saved[i].size()));
         EXPECT_EQ(EncodeRecord(c), saved[i]);
     }
-    EXPECT_EQ(AllRecords(), saved);
+    EXPECT_EQ(RecordsOfSavedControls(), saved);
     EXPECT_TRUE(boxes_.Texts().empty());
 }
 
 // As Save and Load walk them: one stream, every record after the one before it.
 TEST_F(RecordReaderTest, OneStreamOfAllRecordsRestoresEveryControlInTurn) {
     ShowTheTool();
-    const std::vector<RecordBytes> saved = AllRecords();
+    const std::vector<RecordBytes> saved = RecordsOfSavedControls();
     TMemoryStream stream;
-    for (TControl* c : AllControls()) stream.WriteComponent(*c);
+    for (TControl* c : SavedControls()) stream.WriteComponent(*c);
     const RecordBytes trailer{0x54, 0x50};
     stream.Write(trailer.data(), trailer.size());  // bytes after the last record are not read
-    for (TControl* c : AllControls()) Disturb(*c, false);
+    for (TControl* c : SavedControls()) Disturb(*c, false);
     stream.SetPosition(0);
     int64_t expected_position = 0;
-    for (TControl* c : AllControls()) {
+    for (TControl* c : SavedControls()) {
         stream.ReadComponent(*c);
         expected_position += static_cast<int64_t>(EncodeRecord(*c).size());
         EXPECT_EQ(stream.Position(), expected_position) << c->Name();
     }
     EXPECT_EQ(stream.Position() + 2, stream.Size());
-    EXPECT_EQ(AllRecords(), saved);
+    EXPECT_EQ(RecordsOfSavedControls(), saved);
 }
 
 // The worked record cut after each of its first 82 bytes. Inside a value the
@@ -396,7 +381,7 @@ TEST_F(RecordReaderTest, DamagedRecordsFailWithTheirMessageAndChangeNothing) {
         SCOPED_TRACE(row.name);
         TControl& target = row.target();
         const std::string name = target.Name();
-        const std::vector<RecordBytes> before = AllRecords();
+        const std::vector<RecordBytes> before = RecordsOfSavedControls();
         TMemoryStream stream;
         stream.Write(row.bytes.data(), row.bytes.size());
         stream.SetPosition(0);
@@ -411,7 +396,7 @@ TEST_F(RecordReaderTest, DamagedRecordsFailWithTheirMessageAndChangeNothing) {
         }
         EXPECT_EQ(stream.Position(), 0);
         EXPECT_EQ(target.Name(), name);
-        EXPECT_EQ(AllRecords(), before);
+        EXPECT_EQ(RecordsOfSavedControls(), before);
         EXPECT_FALSE(target.Loading());
     }
     EXPECT_TRUE(boxes_.Texts().empty());

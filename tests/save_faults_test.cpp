@@ -94,7 +94,7 @@ constexpr TWriteStep kSteps[] = {TWriteStep::Open, TWriteStep::Write, TWriteStep
 Bytes ShowState(int left) {
     if (!ComponentChangeForm->Visible()) ShowTool();
     Form3->Button1->SetLeft(left);
-    return Concatenated(AllRecords());
+    return Concatenated(RecordsOfSavedControls());
 }
 
 void PressSave() {
@@ -261,7 +261,7 @@ TEST_F(SaveFaultsTest, EachStepFailingLeavesWhatStoodThereAndTheNextSaveWritesTh
             row.Make();
             const std::vector<std::string> folder_before = Entries(Folder()), elsewhere_before = Entries(elsewhere);
             ShowState(++left);
-            const Records before = AllRecords();
+            const Records before = RecordsOfSavedControls();
             boxes_.Clear();
             {
                 FaultAt fault(step);
@@ -269,7 +269,7 @@ TEST_F(SaveFaultsTest, EachStepFailingLeavesWhatStoodThereAndTheNextSaveWritesTh
             }
             EXPECT_EQ(boxes_.Texts(), std::vector<std::string>{CreateError()});
             EXPECT_TRUE(ComponentChangeForm->Visible());
-            EXPECT_EQ(FirstDifference(before, AllRecords()), "");
+            EXPECT_EQ(FirstDifference(before, RecordsOfSavedControls()), "");
             EXPECT_EQ(Joined(Entries(Folder())), Joined(folder_before));
             EXPECT_EQ(Joined(Entries(elsewhere)), Joined(elsewhere_before));
             EXPECT_EQ(Exists(row.Holder), !row.Absent);
@@ -277,7 +277,7 @@ TEST_F(SaveFaultsTest, EachStepFailingLeavesWhatStoodThereAndTheNextSaveWritesTh
                 EXPECT_EQ(ReadFile(row.Holder), row.Old);
             }
 
-            const Bytes expected = Concatenated(AllRecords());
+            const Bytes expected = Concatenated(RecordsOfSavedControls());
             boxes_.Clear();
             PressSave();
             EXPECT_TRUE(boxes_.Shown().empty());
@@ -527,7 +527,7 @@ void FullDisk(const std::string& folder) {
     }
     for (int free_pages = 0; free_pages <= 64 && !pages.empty(); ++free_pages) {
         const Bytes meant = ShowState(241 + free_pages);
-        const Records before = AllRecords();
+        const Records before = RecordsOfSavedControls();
         boxes.Clear();
         PressSave();
         Bytes now = ReadFile(path);
@@ -535,7 +535,7 @@ void FullDisk(const std::string& folder) {
         Report("save", "free=" + std::to_string(free_pages) + " box=" + box +
                            " file=" + (now == old_layout ? "old" : now == meant ? "new" : "other") +
                            " entries=" + Joined(Entries(folder)) +
-                           " unchanged=" + (AllRecords() == before ? "yes" : "no") +
+                           " unchanged=" + (RecordsOfSavedControls() == before ? "yes" : "no") +
                            " window=" + (ComponentChangeForm->Visible() ? "open" : "closed"));
         if (boxes.Shown().empty()) return;
         ::unlink(pages.back().c_str());

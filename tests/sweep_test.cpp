@@ -71,7 +71,7 @@ protected:
         good_ = ReadFile(LayoutFile());
         ASSERT_GT(good_.size(), 1000u);
         ShowTool();
-        current_ = AllRecords();
+        current_ = RecordsOfSavedControls();
         ASSERT_EQ(current_.size(), 35u);
         boxes_.Clear();
     }
@@ -114,7 +114,7 @@ protected:
         } else {
             ++refused_;
         }
-        if (outcome == LoadOutcome::Applied || !problem.empty()) current_ = AllRecords();
+        if (outcome == LoadOutcome::Applied || !problem.empty()) current_ = RecordsOfSavedControls();
         return outcome;
     }
 

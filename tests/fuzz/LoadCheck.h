@@ -24,16 +24,6 @@ namespace hardening {
 using Bytes = std::vector<uint8_t>;
 using Records = std::vector<Bytes>;
 
-// The record of every control that a Save visits, in the order it visits them.
-inline Records AllRecords() {
-    Records out;
-    for (int f = 1; f < Application->ComponentCount(); ++f) {
-        TComponent* window = Application->Components(f);
-        for (int c = 0; c < window->ComponentCount(); ++c)
-            if (TControl* control = AsControl(window->Components(c))) out.push_back(EncodeRecord(*control));
-    }
-    return out;
-}
 
 inline Bytes Concatenated(const Records& records) {
     Bytes all;
@@ -121,7 +111,7 @@ inline std::string JudgeLoad(const MessageBoxes& boxes, const Records& before, L
         return std::to_string(shown.size()) + " messages for one load:" + texts;
     }
     if (!ComponentChangeForm->Visible()) return "a refused load (" + shown[0].Text + ") closed the tool window";
-    std::string difference = FirstDifference(before, AllRecords());
+    std::string difference = FirstDifference(before, RecordsOfSavedControls());
     if (!difference.empty()) return "a refused load (" + shown[0].Text + ") changed the controls: " + difference;
     return ProgramProblem();
 }

@@ -33,7 +33,7 @@ struct Harness {
         layout_file = dir.path().toStdString() + "/ComStyle.cs";
         ShowTool();
         QApplication::processEvents();
-        current = AllRecords();
+        current = RecordsOfSavedControls();
     }
 };
 
@@ -56,14 +56,14 @@ Records WithoutHiddenLists(Records records) {
 void CheckSavesAndLoadsBack() {
     Harness& h = *harness;
     ShowTool();
-    Records shown = AllRecords();
+    Records shown = RecordsOfSavedControls();
     h.boxes.Clear();
     Guarded([] { ComponentChangeForm->btnSave->Click(); });
     if (!h.boxes.Shown().empty()) Fail("the state that a file gave cannot be saved: " + h.boxes.Shown()[0].Text);
     ShowTool();
     Guarded([] { ComponentChangeForm->btnLoad->Click(); });
     if (!h.boxes.Shown().empty()) Fail("the file saved from a loaded state does not load: " + h.boxes.Shown()[0].Text);
-    std::string difference = FirstDifference(WithoutHiddenLists(shown), AllRecords());
+    std::string difference = FirstDifference(WithoutHiddenLists(shown), RecordsOfSavedControls());
     if (!difference.empty()) Fail("a save and a load of a loaded state: " + difference);
 }
 

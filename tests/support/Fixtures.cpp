@@ -4,6 +4,7 @@
 #include "app/Unit1.h"
 #include "app/Unit2.h"
 #include "app/Unit3.h"
+#include "streaming/RecordWriter.h"
 #include "toolkit/Application.h"
 #include "toolkit/Dialogs.h"
 #include "toolkit/qt/Peer.h"
@@ -64,6 +65,22 @@ void ProgramTest::TearDown() { run_.reset(); }
 void ProgramTest::Restart() {
     run_.reset();
     run_ = std::make_unique<ProgramRun>(Folder());
+}
+
+std::vector<TControl*> SavedControls() {
+    std::vector<TControl*> controls;
+    for (int p = 1; p < Application->ComponentCount(); ++p) {
+        TComponent* window = Application->Components(p);
+        for (int i = 0; i < window->ComponentCount(); ++i)
+            if (TControl* control = AsControl(window->Components(i))) controls.push_back(control);
+    }
+    return controls;
+}
+
+std::vector<std::vector<uint8_t>> RecordsOfSavedControls() {
+    std::vector<std::vector<uint8_t>> records;
+    for (TControl* control : SavedControls()) records.push_back(EncodeRecord(*control));
+    return records;
 }
 
 QWidget* WidgetOf(const TControl& control) {

@@ -61,6 +61,11 @@ protected:
     std::unique_ptr<ProgramRun> run_;
 };
 
+// Every control of every window, in the order a Save visits them.
+std::vector<TControl*> SavedControls();
+// What a Save would write for each of them now: all the state a Load can touch.
+std::vector<std::vector<uint8_t>> RecordsOfSavedControls();
+
 // Clicks, types and releases the mouse on a control's real widget.
 QWidget* WidgetOf(const TControl& control);
 void Click(const TControl& control);
