@@ -10,7 +10,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-3600}"
 jobs="${2:-$(nproc)}"
-scripts/install-deps.sh
+scripts/install-deps.sh test
 cmake --preset sanitize >/dev/null
 cmake --build --preset sanitize --target layout_fuzz
 out=build/sanitize/tests/fuzz

@@ -1,19 +1,50 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing Morvane need.
-# Quiet and quick when everything is already there.
+# Installs the Debian packages that Morvane needs for a purpose:
+#   scripts/install-deps.sh run     build and run the program (the default)
+#   scripts/install-deps.sh test    also build and run every test of scripts/test.sh
+# Several purposes may be named at once. Prints nothing when everything is
+# there; otherwise apt shows its own progress.
 set -euo pipefail
 
-packages=(
-  g++ cmake ninja-build pkg-config
-  qt6-base-dev libgl-dev
+# One package per line; each set adds to the one before it.
+run_packages=(
+  g++
+  cmake
+  ninja-build
+  pkg-config
+  qt6-base-dev
+  libgl-dev
+  fonts-dejavu-core
+  fonts-arphic-uming
+)
+test_packages=(
+  "${run_packages[@]}"
   libgtest-dev
-  fonts-dejavu-core fonts-arphic-uming
   # the sanitizer build, the fuzz target and readable sanitizer stacks
-  clang-14 libclang-rt-14-dev llvm-14
+  clang-14
+  libclang-rt-14-dev
+  llvm-14
+  # the validators of the installed files and the package
+  desktop-file-utils
+  appstream
+  lintian
+  # the Debian package: its dependencies computed from the program
+  dpkg-dev
+  file
 )
 
+[ $# -eq 0 ] && set -- run
+wanted=()
+for purpose in "$@"; do
+  case "$purpose" in
+    run) wanted+=("${run_packages[@]}") ;;
+    test) wanted+=("${test_packages[@]}") ;;
+    *) echo "usage: $0 [run|test]..." >&2; exit 2 ;;
+  esac
+done
+
 missing=()
-for p in "${packages[@]}"; do
+for p in $(printf '%s\n' "${wanted[@]}" | sort -u); do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
@@ -21,5 +52,5 @@ done
 echo "Installing: ${missing[*]}"
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+$sudo apt-get update
+$sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
