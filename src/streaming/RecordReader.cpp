@@ -9,16 +9,16 @@
 
 namespace {
 
-// Lists inside lists, or collections inside collections, deeper than any
-// component ever writes.
-constexpr int kMaxNesting = 16;
-
 // The data ended where the record should continue.
 struct EntryTruncated {};
 
 constexpr const char* kChildRecords = "%s: a control record cannot hold the records of other controls";
 
 // The kind of value that a value code brings; none for a code the format does not have.
+bool IsIntegerCode(uint8_t code) {
+    return code >= static_cast<uint8_t>(ValueCode::Int8) && code <= static_cast<uint8_t>(ValueCode::Int32);
+}
+
 std::optional<TValueKind> KindOfCode(uint8_t code) {
     if (code > kLastValueCode) return std::nullopt;
     switch (static_cast<ValueCode>(code)) {
@@ -51,21 +51,28 @@ public:
     Decoder(const uint8_t* data, size_t size) : data_(data), size_(size) {}
 
     size_t Position() const { return pos_; }
+    // Where the bytes last failed: the first byte missing, or the byte that does not fit.
+    size_t FaultOffset() const { return fault_; }
 
     void Signature() {
         Need(4);
-        if (std::memcmp(data_ + pos_, kRecordSignature, 4) != 0) throw EReadError(msg::InvalidStreamFormat);
+        if (std::memcmp(data_ + pos_, kRecordSignature, 4) != 0) Fault(pos_, msg::InvalidStreamFormat);
         pos_ += 4;
+    }
+
+    [[noreturn]] void Fault(size_t at, const std::string& message) {
+        fault_ = at;
+        throw EReadError(message);
     }
 
     void Flags(TComponentRecord& r) {
         if (Peek() < kFlagsMarker) return;
+        r.HasFlags = true;
         r.Flags = static_cast<uint8_t>(Byte() & 0x0F);
         if (r.Flags & kFlagChildPosition) {
             uint8_t code = Peek();
-            if (code < static_cast<uint8_t>(ValueCode::Int8) || code > static_cast<uint8_t>(ValueCode::Int32))
-                throw EReadError(msg::InvalidStreamFormat);
-            Value(0);
+            if (!IsIntegerCode(code)) Fault(pos_, msg::InvalidStreamFormat);
+            r.ChildPosition = Value(0);
         }
     }
 
@@ -92,9 +99,30 @@ public:
 
     // One value; EReadError with the bare message when unfit, EntryTruncated when the bytes end.
     TValue Value(int depth) {
-        if (depth > kMaxNesting) throw EReadError(msg::InvalidPropertyValue);
+        if (depth > kMaxValueNesting) Fault(pos_, msg::InvalidPropertyValue);
         uint8_t code = Byte();
-        if (code > kLastValueCode) throw EReadError(msg::InvalidPropertyValue);
+        if (code > kLastValueCode) Fault(pos_ - 1, msg::InvalidPropertyValue);
+        TValue v = ValueOfCode(code, depth);
+        v.Code = code;
+        return v;
+    }
+
+    // Property entries up to their closing 0x00.
+    std::vector<TPropertyEntry> Entries(int depth) {
+        std::vector<TPropertyEntry> entries;
+        while (Peek() != 0) {
+            std::string path = ShortText();
+            entries.push_back({std::move(path), Value(depth)});
+        }
+        ++pos_;
+        return entries;
+    }
+
+private:
+    // Floating-point values keep their bytes, so that they are written back unchanged.
+    std::string RawBefore(size_t count) const { return std::string(reinterpret_cast<const char*>(data_ + pos_ - count), count); }
+
+    TValue ValueOfCode(uint8_t code, int depth) {
         TValue v;
         switch (static_cast<ValueCode>(code)) {
         case ValueCode::Null: v.Kind = TValueKind::Null; break;
@@ -110,19 +138,25 @@ public:
             v.Kind = TValueKind::Int64;
             v.Integer = static_cast<int64_t>(Little<uint64_t>());
             break;
-        case ValueCode::Extended: v.Kind = TValueKind::Float; v.Float = Extended(); break;
+        case ValueCode::Extended:
+            v.Kind = TValueKind::Float;
+            v.Float = Extended();
+            v.Text = RawBefore(10);
+            break;
         case ValueCode::Single: {
             uint32_t bits = Little<uint32_t>();
             float f;
             std::memcpy(&f, &bits, 4);
             v.Kind = TValueKind::Float;
             v.Float = f;
+            v.Text = RawBefore(4);
             break;
         }
         case ValueCode::Date: {
             uint64_t bits = Little<uint64_t>();
             v.Kind = TValueKind::Date;
             std::memcpy(&v.Float, &bits, 8);
+            v.Text = RawBefore(8);
             break;
         }
         case ValueCode::Currency:
@@ -152,13 +186,12 @@ public:
         case ValueCode::Collection:
             v.Kind = TValueKind::Collection;
             while (Peek() != 0) {
+                TCollectionItem item;
                 // An item may carry its order as an integer before its entries.
-                uint8_t c = Peek();
-                if (c == static_cast<uint8_t>(ValueCode::Int8) || c == static_cast<uint8_t>(ValueCode::Int16) ||
-                    c == static_cast<uint8_t>(ValueCode::Int32))
-                    Value(depth + 1);
-                if (Byte() != static_cast<uint8_t>(ValueCode::List)) throw EReadError(msg::InvalidPropertyValue);
-                v.CollectionItems.push_back(Entries(depth + 1));
+                if (IsIntegerCode(Peek())) item.Order = Value(depth + 1);
+                if (Byte() != static_cast<uint8_t>(ValueCode::List)) Fault(pos_ - 1, msg::InvalidPropertyValue);
+                item.Entries = Entries(depth + 1);
+                v.CollectionItems.push_back(std::move(item));
             }
             ++pos_;
             break;
@@ -166,20 +199,11 @@ public:
         return v;
     }
 
-    // Property entries up to their closing 0x00.
-    std::vector<TPropertyEntry> Entries(int depth) {
-        std::vector<TPropertyEntry> entries;
-        while (Peek() != 0) {
-            std::string path = ShortText();
-            entries.push_back({std::move(path), Value(depth)});
+    void Need(uint64_t n) {
+        if (n > size_ - pos_) {
+            fault_ = pos_;
+            throw EntryTruncated{};
         }
-        ++pos_;
-        return entries;
-    }
-
-private:
-    void Need(uint64_t n) const {
-        if (n > size_ - pos_) throw EntryTruncated{};
     }
 
     std::string Take(uint64_t n) {
@@ -211,6 +235,7 @@ private:
     const uint8_t* data_;
     size_t size_;
     size_t pos_ = 0;
+    size_t fault_ = 0;
 };
 
 // A reader that takes a record entry by entry meets a rename that fails, or
@@ -243,46 +268,100 @@ private:
 
 }  // namespace
 
-TComponentRecord DecodeRecord(const uint8_t* data, size_t size, const TComponent& target, size_t& consumed) {
+namespace {
+
+// How the bytes of one record failed, and where.
+struct TByteFault {
+    enum { None, Truncated, Unfit, ChildRecords } Kind = None;
+    std::string Message;       // for Unfit: the bare message
+    bool InHeader = false;     // before the first property entry could begin
+    bool InEntry = false;      // an entry was under way: its path was read whole
+    std::string Path;          // that entry's path
+    std::optional<uint8_t> Code;  // and its value code, when the bytes hold one
+    size_t Offset = 0;         // the first byte missing, or the byte that does not fit
+};
+
+// Decodes the bytes of one record as far as they go; consumed is the record's
+// length when they decode whole.
+TByteFault DecodeBytes(const uint8_t* data, size_t size, TComponentRecord& r, size_t& consumed) {
     Decoder d(data, size);
-    TComponentRecord r;
+    TByteFault fault;
+    size_t value_at = 0;
+    fault.InHeader = true;
     try {
         d.Signature();
         d.Flags(r);
         r.ClassName = d.ShortText();
         r.Name = d.ShortText();
-    } catch (const EntryTruncated&) {
-        throw EReadError(msg::ReadError);
-    }
-    const std::string name = ReadComponentName(target, r.Name);
-    const std::string label = MessageName(target, name);
-
-    // An entry is under way once its path is read whole.
-    std::string path;
-    bool in_entry = false;
-    size_t value_at = 0;
-    try {
+        fault.InHeader = false;
         while (d.Peek() != 0) {
-            path = d.ShortText();
-            in_entry = true;
+            fault.Path = d.ShortText();
+            fault.InEntry = true;
             value_at = d.Position();
             TValue value = d.Value(0);
-            r.Entries.push_back({path, std::move(value)});
-            in_entry = false;
+            r.Entries.push_back({fault.Path, std::move(value)});
+            fault.InEntry = false;
         }
         d.Byte();
         // A control is read on its own: the controls placed on it have records of their own.
-        if (d.Peek() != 0) throw EReadError(Format(kChildRecords, {label}));
+        if (d.Peek() != 0) {
+            fault.Kind = TByteFault::ChildRecords;
+            fault.Offset = d.Position();
+            return fault;
+        }
         d.Byte();
+        consumed = d.Position();
+        return fault;
     } catch (const EntryTruncated&) {
-        if (!in_entry) ThrowFirstFailure(target, name, r.Entries, nullptr, std::nullopt, EReadError(msg::ReadError));
-        ThrowFirstFailure(target, name, r.Entries, &path, d.At(value_at), EntryError(label, path, msg::ReadError));
+        fault.Kind = TByteFault::Truncated;
     } catch (const EReadError& e) {
-        if (!in_entry) ThrowFirstFailure(target, name, r.Entries, nullptr, std::nullopt, e);
-        ThrowFirstFailure(target, name, r.Entries, &path, d.At(value_at), EntryError(label, path, e.Message()));
+        fault.Kind = TByteFault::Unfit;
+        fault.Message = e.Message();
     }
-    consumed = d.Position();
-    return r;
+    fault.Offset = d.FaultOffset();
+    if (fault.InEntry) fault.Code = d.At(value_at);
+    return fault;
+}
+
+// The reader's message for a fault of the bytes, with the component named by label.
+EReadError FaultError(const TByteFault& fault, const std::string& label) {
+    std::string message = fault.Kind == TByteFault::Truncated ? std::string(msg::ReadError) : fault.Message;
+    if (fault.Kind == TByteFault::ChildRecords) return EReadError(Format(kChildRecords, {label}));
+    if (fault.InEntry) return EntryError(label, fault.Path, message);
+    return EReadError(message);
+}
+
+}  // namespace
+
+TComponentRecord DecodeRecord(const uint8_t* data, size_t size, const TComponent& target, size_t& consumed) {
+    TComponentRecord r;
+    TByteFault fault = DecodeBytes(data, size, r, consumed);
+    if (fault.Kind == TByteFault::None) return r;
+    if (fault.InHeader) throw FaultError(fault, "");
+    const std::string name = ReadComponentName(target, r.Name);
+    const std::string label = MessageName(target, name);
+    ThrowFirstFailure(target, name, r.Entries, fault.InEntry ? &fault.Path : nullptr, fault.Code,
+                      FaultError(fault, label));
+}
+
+TDecodedFile DecodeRecords(const uint8_t* data, size_t size) {
+    TDecodedFile file;
+    size_t offset = 0;
+    while (offset < size) {
+        TDecodedRecord decoded{offset, {}};
+        size_t consumed = 0;
+        TByteFault fault = DecodeBytes(data + offset, size - offset, decoded.Record, consumed);
+        if (fault.Kind != TByteFault::None) {
+            const TComponentRecord& r = decoded.Record;
+            file.Failure = TDecodeFailure{FaultError(fault, r.Name.empty() ? r.ClassName : r.Name).Message(),
+                                          offset + fault.Offset, fault.InHeader};
+            file.Partial = std::move(decoded);
+            break;
+        }
+        file.Records.push_back(std::move(decoded));
+        offset += consumed;
+    }
+    return file;
 }
 
 TResolvedRecord ReadRecord(TMemoryStream& stream, TComponent& target) {

@@ -8,6 +8,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
 
 // Decodes the record that starts at data, checking every length against the
 // size really there; nothing is allocated on a length's word alone. Failures
@@ -22,3 +25,25 @@ TComponentRecord DecodeRecord(const uint8_t* data, size_t size, const TComponent
 // Decodes and resolves the record at the stream's position for a control;
 // on success the position stands after the record. Nothing changes on failure.
 TResolvedRecord ReadRecord(TMemoryStream& stream, TComponent& target);
+
+// The records of a layout file as its bytes say, with no control to check
+// them against: what a person or another program is shown of the file.
+struct TDecodedRecord {
+    size_t Offset = 0;  // of its first byte in the file
+    TComponentRecord Record;
+};
+struct TDecodeFailure {
+    std::string Message;  // the reader's, naming the component by the record's name (or class)
+    size_t Offset = 0;    // in the file: the first byte missing, or the byte that does not fit
+    bool InHeader = false;  // the record failed before its class and name were read whole
+};
+struct TDecodedFile {
+    std::vector<TDecodedRecord> Records;  // those that decoded whole, in order
+    std::optional<TDecodeFailure> Failure;
+    TDecodedRecord Partial;  // on failure: the record under way, with what it held before the failure
+};
+
+// Decodes record after record up to the end of the data or the first failure.
+// Every value keeps its value code, so that writing the records again with
+// EncodeRecordTree gives the same bytes.
+TDecodedFile DecodeRecords(const uint8_t* data, size_t size);

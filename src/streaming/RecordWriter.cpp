@@ -4,6 +4,7 @@
 #include "toolkit/MemoryStream.h"
 #include "toolkit/TypInfo.h"
 
+#include <cmath>
 #include <string>
 
 namespace {
@@ -19,6 +20,18 @@ public:
         Properties(c, "");
         Byte(0);  // end of properties
         Byte(0);  // end of child records: a control's own window owns its children
+    }
+
+    void Record(const TComponentRecord& r) {
+        Bytes(kRecordSignature, 4);
+        if (r.HasFlags) {
+            Byte(static_cast<uint8_t>(kFlagsMarker | (r.Flags & 0x0F)));
+            if (r.ChildPosition.Kind != TValueKind::Null) Value(r.ChildPosition);
+        }
+        ShortText(r.ClassName);
+        ShortText(r.Name);
+        Entries(r.Entries);
+        Byte(0);  // end of child records
     }
 
 private:
@@ -40,7 +53,18 @@ private:
         Bytes(s.data(), n);
     }
 
-    void Integer(int64_t v) {
+    // With the code a record gave the value, when it holds the value.
+    void Integer(int64_t v, int code = -1) {
+        if (code >= 0 && static_cast<uint8_t>(code) == CodeOfInteger(v, code)) {
+            Code(static_cast<ValueCode>(code));
+            switch (static_cast<ValueCode>(code)) {
+            case ValueCode::Int8: Little(static_cast<int8_t>(v)); break;
+            case ValueCode::Int16: Little(static_cast<int16_t>(v)); break;
+            case ValueCode::Int32: Little(static_cast<int32_t>(v)); break;
+            default: Little(v); break;
+            }
+            return;
+        }
         if (v >= INT8_MIN && v <= INT8_MAX) {
             Code(ValueCode::Int8);
             Little(static_cast<int8_t>(v));
@@ -56,8 +80,8 @@ private:
         }
     }
 
-    void Text(const std::string& s) {
-        if (s.size() <= 255) {
+    void Text(const std::string& s, int code = -1) {
+        if (s.size() <= 255 && code != static_cast<int>(ValueCode::LString)) {
             Code(ValueCode::String);
             Byte(static_cast<uint8_t>(s.size()));
         } else {
@@ -74,8 +98,12 @@ private:
 
     void Value(const TValue& v) {
         switch (v.Kind) {
-        case TValueKind::Integer: Integer(v.Integer); break;
-        case TValueKind::String: Text(v.Text); break;
+        case TValueKind::Integer: Integer(v.Integer, v.Code); break;
+        case TValueKind::Int64:
+            Code(ValueCode::Int64);
+            Little(v.Integer);
+            break;
+        case TValueKind::String: Text(v.Text, v.Code); break;
         case TValueKind::Ident: Ident(v.Text); break;
         case TValueKind::False: Code(ValueCode::False); break;
         case TValueKind::True: Code(ValueCode::True); break;
@@ -96,11 +124,73 @@ private:
             for (const auto& m : v.Members) ShortText(m);
             Byte(0);
             break;
-        default:
-            // The toolkit's own entries produce none of the other kinds.
-            Code(ValueCode::Null);
+        case TValueKind::Collection:
+            Code(ValueCode::Collection);
+            for (const auto& item : v.CollectionItems) {
+                if (item.Order.Kind != TValueKind::Null) Value(item.Order);
+                Code(ValueCode::List);
+                Entries(item.Entries);
+            }
+            Byte(0);
+            break;
+        case TValueKind::Float: Float(v); break;
+        case TValueKind::Date:
+            Code(ValueCode::Date);
+            if (v.Text.size() == 8) Bytes(v.Text.data(), 8);
+            else Bytes(&v.Float, 8);
+            break;
+        case TValueKind::Currency:
+            Code(ValueCode::Currency);
+            Little(v.Integer);
+            break;
+        case TValueKind::WideString:
+            Code(ValueCode::WString);
+            Little(static_cast<uint32_t>(v.Text.size() / 2));
+            Bytes(v.Text.data(), v.Text.size() / 2 * 2);
             break;
         }
+    }
+
+    // A number read from a record goes back as its bytes; any other as an
+    // 80-bit extended number.
+    void Float(const TValue& v) {
+        if (v.Code == static_cast<int>(ValueCode::Single) && v.Text.size() == 4) {
+            Code(ValueCode::Single);
+            Bytes(v.Text.data(), 4);
+        } else if (v.Text.size() == 10) {
+            Code(ValueCode::Extended);
+            Bytes(v.Text.data(), 10);
+        } else {
+            Code(ValueCode::Extended);
+            Extended(v.Float);
+        }
+    }
+
+    void Extended(double d) {
+        uint16_t top = std::signbit(d) ? 0x8000 : 0;
+        uint64_t mantissa = 0;
+        if (std::isnan(d)) {
+            top |= 0x7FFF;
+            mantissa = 0xC000000000000000u;
+        } else if (std::isinf(d)) {
+            top |= 0x7FFF;
+            mantissa = 0x8000000000000000u;
+        } else if (d != 0) {
+            int exponent = 0;
+            double fraction = std::frexp(std::fabs(d), &exponent);  // in [0.5, 1)
+            mantissa = static_cast<uint64_t>(std::ldexp(fraction, 64));
+            top |= static_cast<uint16_t>(exponent - 1 + 16383);
+        }
+        Little(mantissa);
+        Little(top);
+    }
+
+    void Entries(const std::vector<TPropertyEntry>& entries) {
+        for (const auto& e : entries) {
+            ShortText(e.Path);
+            Value(e.Value);
+        }
+        Byte(0);
     }
 
     void Entry(const std::string& path) { ShortText(path); }
@@ -194,4 +284,26 @@ std::vector<uint8_t> EncodeRecord(const TComponent& component) {
 void TMemoryStream::WriteComponent(const TComponent& component) {
     std::vector<uint8_t> bytes = EncodeRecord(component);
     Write(bytes.data(), bytes.size());
+}
+
+std::vector<uint8_t> EncodeRecordTree(const TComponentRecord& record) {
+    std::vector<uint8_t> out;
+    out.reserve(128);
+    Writer(out).Record(record);
+    return out;
+}
+
+uint8_t CodeOfInteger(int64_t value, int code) {
+    auto fits = [value](int64_t min, int64_t max) { return value >= min && value <= max; };
+    switch (code) {
+    case static_cast<int>(ValueCode::Int8): if (fits(INT8_MIN, INT8_MAX)) return static_cast<uint8_t>(code); break;
+    case static_cast<int>(ValueCode::Int16): if (fits(INT16_MIN, INT16_MAX)) return static_cast<uint8_t>(code); break;
+    case static_cast<int>(ValueCode::Int32): if (fits(INT32_MIN, INT32_MAX)) return static_cast<uint8_t>(code); break;
+    case static_cast<int>(ValueCode::Int64): return static_cast<uint8_t>(code);
+    default: break;
+    }
+    if (fits(INT8_MIN, INT8_MAX)) return static_cast<uint8_t>(ValueCode::Int8);
+    if (fits(INT16_MIN, INT16_MAX)) return static_cast<uint8_t>(ValueCode::Int16);
+    if (fits(INT32_MIN, INT32_MAX)) return static_cast<uint8_t>(ValueCode::Int32);
+    return static_cast<uint8_t>(ValueCode::Int64);
 }

@@ -35,3 +35,7 @@ enum class ValueCode : uint8_t {
 };
 
 inline constexpr uint8_t kLastValueCode = static_cast<uint8_t>(ValueCode::Int64);
+
+// Lists inside lists, or collections inside collections, deeper than any
+// component ever writes, are refused.
+inline constexpr int kMaxValueNesting = 16;

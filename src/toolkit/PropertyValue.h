@@ -26,15 +26,21 @@ enum class TValueKind {
 };
 
 struct TPropertyEntry;
+struct TCollectionItem;
 
 struct TValue {
     TValueKind Kind = TValueKind::Null;
+    // The value code that a record gave the value, so that a value read from a
+    // file is written back in the very same form; -1: the writer chooses.
+    int Code = -1;
     int64_t Integer = 0;                     // Integer, Int64, Currency (times 10000)
     double Float = 0;                        // Float, Date
-    std::string Text;                        // String, Ident, Binary bytes, WideString as UTF-16LE bytes
+    // String, Ident, Binary bytes, WideString as UTF-16LE bytes; Float and Date
+    // read from a record: their bytes there, which a double cannot always hold.
+    std::string Text;
     std::vector<std::string> Members;        // Set
     std::vector<TValue> Items;               // List
-    std::vector<std::vector<TPropertyEntry>> CollectionItems;
+    std::vector<TCollectionItem> CollectionItems;
 
     static TValue Int(int64_t v);
     static TValue Str(std::string s);
@@ -48,6 +54,11 @@ struct TPropertyEntry {
     TValue Value;
 };
 
+struct TCollectionItem {
+    TValue Order;  // the integer an item may carry before its entries; Null when it has none
+    std::vector<TPropertyEntry> Entries;
+};
+
 // Defined once TPropertyEntry is complete: making a TValue instantiates the
 // destructor of its collection items.
 inline TValue TValue::Int(int64_t v) { TValue x; x.Kind = TValueKind::Integer; x.Integer = v; return x; }
@@ -59,7 +70,9 @@ inline TValue TValue::Of(TValueKind k) { TValue x; x.Kind = k; return x; }
 struct TComponentRecord {
     std::string ClassName;
     std::string Name;
-    uint8_t Flags = 0;
+    bool HasFlags = false;   // a flags byte stands before the class name
+    uint8_t Flags = 0;       // its low four bits
+    TValue ChildPosition;    // the integer that flag 2 announces; Null when there is none
     std::vector<TPropertyEntry> Entries;
     std::vector<TComponentRecord> Children;
 };
