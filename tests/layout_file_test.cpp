@@ -11,7 +11,9 @@
 #include "support/Fixtures.h"
 #include "toolkit/Application.h"
 #include "toolkit/FileIO.h"
+#include "toolkit/StatusBar.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -416,6 +418,35 @@ TEST_F(LayoutFileTest, MovedButtonIsSavedAndStandsThereAgainInALaterRun) {
     // The stream keeps the file, its position after the last record read.
     EXPECT_EQ(LayoutStream->Bytes(), file);
     EXPECT_EQ(LayoutStream->Position(), LayoutStream->Size());
+}
+
+TEST_F(LayoutFileTest, StatusBarStaysAtTheBottomEdgeAfterALoadSavedAtAnotherWindowSize) {
+    ShowToolWindow();
+    Tool().StatusBar1->SetSimpleText("Edit1 is at (20, 46)");
+    WidgetOf(Tool())->resize(400, 500);
+    QApplication::processEvents();
+    ASSERT_EQ(Tool().StatusBar1->Top(), 482);
+    Save();
+    TBytes file = ReadBytes(LayoutFile());
+    ShowToolWindow();
+    const TValue* savedTop = ValueOf(WalkRecords(file)[kStatusBarRecord].Decoded, "Top");
+    ASSERT_NE(savedTop, nullptr);
+    ASSERT_EQ(savedTop->Integer, 482);
+
+    Restart();
+    ShowToolWindow();
+    Load();
+    ASSERT_TRUE(boxes_.Shown().empty()) << boxes_.Texts().front();
+    TStatusBar& bar = *Tool().StatusBar1;
+    EXPECT_EQ(bar.SimpleText(), "Edit1 is at (20, 46)");
+    EXPECT_EQ(std::vector<int>({bar.Left(), bar.Top(), bar.Width(), bar.Height()}),
+              std::vector<int>({0, 361, 269, 18}));
+    ShowToolWindow();
+    EXPECT_EQ(WidgetOf(bar)->geometry(), QRect(0, 361, 269, 18));
+    // Any setter keeps it there too.
+    bar.SetTop(5);
+    bar.SetWidth(40);
+    EXPECT_EQ(std::vector<int>({bar.Top(), bar.Width()}), std::vector<int>({361, 269}));
 }
 
 TEST_F(LayoutFileTest, AnotherProcessLoadsWhatThisOneSaved) {

@@ -75,6 +75,9 @@ void TControl::SetBounds(int left, int top, int width, int height) {
     height_ = height;
     Notify(TPeerAspect::Bounds);
     BoundsChanged();
+    // A control aligned to an edge keeps to it whatever bounds it is given, by a
+    // setter or a Load: only its own depth (or breadth) is its to choose.
+    if (align_ != TAlign::alNone && parent_ && !parent_->aligning_) parent_->AlignControls();
 }
 
 void TControl::SetAlign(TAlign value) {
@@ -219,6 +222,7 @@ void TWinControl::FontChanged() {
 }
 
 void TWinControl::AlignControls() {
+    aligning_ = true;
     TRect rest = ClientRect();
     auto place = [&](TAlign which) {
         for (TControl* c : controls_) {
@@ -243,4 +247,5 @@ void TWinControl::AlignControls() {
         }
     };
     for (TAlign a : {TAlign::alTop, TAlign::alBottom, TAlign::alLeft, TAlign::alRight, TAlign::alClient}) place(a);
+    aligning_ = false;
 }

@@ -136,6 +136,7 @@ private:
     std::vector<TWinControl*> tab_list_;
     int tab_order_ = -1;
     bool tab_stop_ = true;
+    bool aligning_ = false;
 };
 
 // A control drawn on its parent, with no window of its own.
