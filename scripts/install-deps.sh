@@ -31,6 +31,8 @@ test_packages=(
   # the Debian package: its dependencies computed from the program
   dpkg-dev
   file
+  # a save whose sync fails in the system itself (the save fault tests)
+  strace
 )
 
 [ $# -eq 0 ] && set -- run

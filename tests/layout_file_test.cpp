@@ -27,6 +27,7 @@
 #include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -687,6 +688,9 @@ TEST_F(LayoutFileTest, DamagedOrMissingFileChangesNoControl) {
          [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, "File not exist !!!", false, false},
         {"a link to nowhere", [&] { ASSERT_EQ(::symlink("nowhere", path.c_str()), 0); }, "File not exist !!!",
          false, false},
+        // It reports a size of 0 and reads on for gigabytes: read no further than a layout file may hold.
+        {"a link to a file of /proc that never ends", [&] { ASSERT_EQ(::symlink("/proc/self/pagemap", path.c_str()), 0); },
+         "Out of memory while expanding memory stream.", true, false},
         {"an empty file", write({}), "Stream read error.", true, true},
         {"nine whole records", write(firstNine), "Stream read error.", true, true},
         {"cut inside the tenth record's name", write(Cat({firstNine, Slice(tenth.Bytes, 0, tenthHeader - 3)})),
@@ -747,6 +751,20 @@ TEST_F(LayoutFileTest, DamagedOrMissingFileChangesNoControl) {
     RemoveEntry(path);
 }
 
+// A file swapped for a named pipe after Load found it a regular file: the
+// read is refused at once, where it used to wait in open() for a writer.
+TEST_F(LayoutFileTest, FileSwappedForAPipeWhileLoadingIsRefusedWithoutWaiting) {
+    ASSERT_EQ(::mkfifo(LayoutFile().c_str(), 0600), 0);
+    TMemoryStream stream;
+    try {
+        stream.LoadFromFile(LayoutFile());
+        ADD_FAILURE() << "a pipe was read";
+    } catch (const EFOpenError& e) {
+        EXPECT_EQ(e.Message(), "Cannot open file " + LayoutFile());
+    }
+    EXPECT_EQ(stream.Size(), 0);
+}
+
 TEST_F(LayoutFileTest, RecordsBeyondTheLastControlAreIgnored) {
     const TBytes saved = SaveThenChange();
     std::vector<TFileRecord> records = WalkRecords(saved);
@@ -777,7 +795,8 @@ TEST_F(LayoutFileTest, FailedSaveKeepsTheOldFile) {
     } rows[] = {
         {"the disk refuses the temporary file", [] {}, TWriteStep::Open, true},
         {"the disk fails while writing", [] {}, TWriteStep::Write, true},
-        {"the disk fails at the rename", [] {}, TWriteStep::Commit, true},
+        {"the disk fails to keep what was written", [] {}, TWriteStep::Sync, true},
+        {"the disk fails at the rename", [] {}, TWriteStep::Rename, true},
         {"a directory of that name",
          [&] {
              RemoveEntry(path);
@@ -825,17 +844,53 @@ TEST_F(LayoutFileTest, FailedSaveKeepsTheOldFile) {
     EXPECT_NE(kept, saved);
 }
 
-// The new file is renamed over whatever bears the name; nothing waits for a
-// reader of the pipe.
-TEST_F(LayoutFileTest, SaveOverANamedPipeReplacesItWithoutWaiting) {
-    ShowToolWindow();
-    ASSERT_EQ(::mkfifo(LayoutFile().c_str(), 0600), 0);
-    Save();
-    EXPECT_TRUE(boxes_.Shown().empty());
-    EXPECT_FALSE(Tool().Visible());
-    EXPECT_TRUE(QFileInfo(QString::fromStdString(LayoutFile())).isFile());
-    ShowToolWindow();
-    EXPECT_EQ(WalkRecords(ReadBytes(LayoutFile())).size(), kRecordCount);
+// A save writes only where a regular file or nothing stands, also at the end
+// of a link: a device, a pipe, a socket or a folder is refused and left as it
+// was. As root, a save through a link to a device used to replace the device
+// with a file. The device is a null device made in the test's own folder (as
+// root only); no device of the system is ever put at risk.
+TEST_F(LayoutFileTest, SaveThroughALinkToADeviceChangesNothing) {
+    const std::string path = LayoutFile();
+    const std::string device = Folder() + "/null", pipe = Folder() + "/pipe", folder = Folder() + "/folder";
+    struct {
+        const char* What;
+        std::function<bool()> Make;  // false: cannot be made here
+        std::string Standing;        // what the save must leave in place
+    } rows[] = {
+        {"a link to a device",
+         [&] { return ::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0 && ::symlink("null", path.c_str()) == 0; },
+         device},
+        {"a named pipe", [&] { return ::mkfifo(path.c_str(), 0600) == 0; }, path},
+        {"a link to a named pipe",
+         [&] { return ::mkfifo(pipe.c_str(), 0600) == 0 && ::symlink("pipe", path.c_str()) == 0; }, pipe},
+        {"a link to a folder",
+         [&] { return QDir().mkdir(QString::fromStdString(folder)) && ::symlink(folder.c_str(), path.c_str()) == 0; },
+         folder},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.What);
+        for (const auto& name : {path, device, pipe, folder}) RemoveEntry(name);
+        if (!row.Make()) {
+            std::printf("[ skipped  ] %s: %s\n", row.What, std::strerror(errno));
+            continue;
+        }
+        ShowToolWindow();
+        struct stat before {};
+        ASSERT_EQ(::stat(row.Standing.c_str(), &before), 0);
+        std::vector<std::string> entries = FolderEntries(Folder());
+        boxes_.Clear();
+        Save();
+        EXPECT_EQ(boxes_.Texts(), std::vector<std::string>{CreateError()});
+        EXPECT_TRUE(Tool().Visible());
+        struct stat after {};
+        ASSERT_EQ(::stat(row.Standing.c_str(), &after), 0);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_rdev, before.st_rdev);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(FolderEntries(Folder()), entries);
+        Tool().Close();
+    }
+    for (const auto& name : {path, device, pipe, folder}) RemoveEntry(name);
 }
 
 // Rows that need a file or folder that the program may not read or write. As

@@ -82,12 +82,13 @@ const char* StepName(TWriteStep step) {
     switch (step) {
     case TWriteStep::Open: return "opening the temporary file";
     case TWriteStep::Write: return "writing";
-    case TWriteStep::Commit: return "flushing and renaming";
+    case TWriteStep::Sync: return "syncing to the disk";
+    case TWriteStep::Rename: return "renaming";
     }
     return "?";
 }
 
-constexpr TWriteStep kSteps[] = {TWriteStep::Open, TWriteStep::Write, TWriteStep::Commit};
+constexpr TWriteStep kSteps[] = {TWriteStep::Open, TWriteStep::Write, TWriteStep::Sync, TWriteStep::Rename};
 
 // The state that a save writes: the sample window's Button1 at a given
 // place, everything else as start-up leaves it, the tool window shown.
@@ -307,7 +308,7 @@ TEST_F(SaveFaultsTest, FailuresAmongManySavesLeaveTheLastSuccessfulOneWhole) {
         SCOPED_TRACE("seed " + std::to_string(seed) + ", save " + std::to_string(i));
         Bytes state = ShowState(static_cast<int>(random() % 2000) - 1000);
         bool faulty = random() % 2 == 0;
-        TWriteStep step = kSteps[random() % 3];
+        TWriteStep step = kSteps[random() % std::size(kSteps)];
         boxes_.Clear();
         {
             std::unique_ptr<FaultAt> fault;
@@ -326,6 +327,53 @@ TEST_F(SaveFaultsTest, FailuresAmongManySavesLeaveTheLastSuccessfulOneWhole) {
     }
     EXPECT_GT(failed, 30);
     std::printf("[ faults   ] 120 saves, %d of them failing at a random step\n", failed);
+}
+
+// The rename's own failure is heeded, not only the fault hook's: here the hook
+// puts a folder with a file in it at the layout file's place just before the
+// rename, which the system then refuses. Nothing of the save remains.
+TEST_F(SaveFaultsTest, RenameThatFailsIsReportedAndLeavesNoTemporaryFile) {
+    const std::string path = LayoutFile();
+    ShowState(300);
+    SetWriteFault([&path](TWriteStep step) {
+        if (step == TWriteStep::Rename) {
+            ::unlink(path.c_str());
+            QDir().mkpath(QString::fromStdString(path + "/inside"));
+        }
+        return false;
+    });
+    PressSave();
+    SetWriteFault(nullptr);
+    EXPECT_EQ(boxes_.Texts(), std::vector<std::string>{CreateError()});
+    EXPECT_TRUE(ComponentChangeForm->Visible());
+    EXPECT_EQ(Joined(Entries(Folder())), "ComStyle.cs");
+    EXPECT_EQ(Joined(Entries(path)), "inside");
+}
+
+// A sync that fails in the system itself: the saving process runs under
+// strace, which makes every fdatasync fail. The failure used to be ignored
+// (Qt's file saver does not heed its sync): the new file was renamed over the
+// old one and the tool window closed, though the bytes might not be on the disk.
+TEST_F(SaveFaultsTest, SyncThatFailsInTheSystemKeepsTheOldFile) {
+    if (::system("strace -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "strace is not installed";
+    const std::string side = Side("side");
+    const Bytes old_layout = ShowState(240);
+    for (const char* error : {"EIO", "ENOSPC"}) {
+        SCOPED_TRACE(error);
+        WriteFile(LayoutFile(), old_layout);
+        std::vector<std::string> prefix = {"strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=fdatasync",
+                                           "-e", std::string("inject=fdatasync:error=") + error};
+        Child child = StartChild("save-once", Folder(), side, prefix);
+        ASSERT_GT(child.Pid, 0);
+        int status = child.Finish();
+        if (child.Value("saving") == "(none)")
+            GTEST_SKIP() << "strace cannot run the program here (" << Described(status) << ")";
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Described(status) << "\n" << child.Output;
+        EXPECT_EQ(child.Value("box"), "Cannot create file " + LayoutFile() + ".");
+        EXPECT_EQ(child.Value("window"), "open");
+        EXPECT_EQ(ReadFile(LayoutFile()), old_layout);
+        EXPECT_EQ(Joined(Entries(Folder())), "ComStyle.cs,side");
+    }
 }
 
 // --- a real full disk ---------------------------------------------------------
@@ -386,7 +434,7 @@ TEST_F(SaveFaultsTest, ProcessKilledAtEachStepOfASaveLeavesTheOldFileWhole) {
     } rows[] = {
         {"kill-at-open", SIGKILL, false},
         {"kill-at-write", SIGKILL, false},
-        {"kill-at-commit", SIGKILL, false},
+        {"kill-at-sync", SIGKILL, false},
         {"kill-at-rename", SIGSYS, true},
     };
     for (const auto& row : rows) {
@@ -569,6 +617,13 @@ TEST(SaveFaultsChild, DoesWhatItsParentAsks) {
     }
 
     const Bytes meant = ShowState(241);
+    if (mode == "save-once") {
+        Report("saving", "yes");
+        PressSave();
+        Report("box", boxes.Shown().empty() ? "-" : boxes.Shown()[0].Text);
+        Report("window", ComponentChangeForm->Visible() ? "open" : "closed");
+        return;
+    }
     WriteFile(side + "/new.cs", meant);
     if (mode == "kill-at-rename") {
         std::string why;
@@ -577,8 +632,9 @@ TEST(SaveFaultsChild, DoesWhatItsParentAsks) {
             return;
         }
     } else {
-        TWriteStep at = mode == "kill-at-open" ? TWriteStep::Open : mode == "kill-at-write" ? TWriteStep::Write
-                                                                                            : TWriteStep::Commit;
+        TWriteStep at = mode == "kill-at-open"    ? TWriteStep::Open
+                        : mode == "kill-at-write" ? TWriteStep::Write
+                                                  : TWriteStep::Sync;
         SetWriteFault([at](TWriteStep step) {
             if (step == at) ::raise(SIGKILL);
             return false;

@@ -48,8 +48,10 @@ void TMemoryStream::SaveToFile(const std::string& fileName) const { WriteFileAto
 void TMemoryStream::LoadFromFile(const std::string& fileName) {
     std::vector<uint8_t> bytes;
     try {
-        bytes = ReadWholeFile(fileName);
+        bytes = ReadWholeFile(fileName, kMaxFileSize);
     } catch (const std::bad_alloc&) {
+        throw EStreamError(msg::MemoryStreamError);
+    } catch (const EFileTooLarge&) {
         throw EStreamError(msg::MemoryStreamError);
     }
     data_.swap(bytes);

@@ -34,8 +34,13 @@ public:
     void SaveToFile(const std::string& fileName) const;
     // The file's bytes in place of the content; the position stays. EFOpenError
     // when it cannot be read, EStreamError "Out of memory while expanding memory
-    // stream" when it does not fit; either way the content stays.
+    // stream" when it does not fit or holds more than kMaxFileSize; either way
+    // the content stays.
     void LoadFromFile(const std::string& fileName);
+    // Twice the largest layout file a session could make (a list of a million
+    // lines is some 8 MB), and small enough that checking one stays within
+    // a few hundred megabytes.
+    static constexpr size_t kMaxFileSize = size_t{32} << 20;
 
     // The record of one component at the position (the control record format).
     void WriteComponent(const TComponent& component);

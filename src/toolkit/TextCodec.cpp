@@ -21,3 +21,11 @@ std::string ToBig5(const QString& text) {
 std::string Utf8ToBig5(std::string_view utf8) {
     return ToBig5(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
 }
+
+std::string SystemToBig5(std::string_view bytes) {
+    // The system's file names are UTF-8 here, as Qt takes them on this platform.
+    QStringDecoder decoder(QStringConverter::Utf8);
+    QString text = decoder.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    text.replace(QChar::ReplacementCharacter, QLatin1Char('?'));
+    return ToBig5(text);
+}
