@@ -167,5 +167,5 @@ TCustomMemo::TCustomMemo(TComponent* AOwner) : TWinControl(AOwner), lines_(std::
 void TCustomMemo::SetScrollBars(TScrollStyle value) {
     if (value == scroll_bars_) return;
     scroll_bars_ = value;
-    Notify(TPeerAspect::Extra);
+    Notify(TPeerAspect::ScrollBars);
 }

@@ -32,7 +32,7 @@ TForm::~TForm() {
 void TForm::SetColor(TColor value) {
     if (value == color_) return;
     color_ = value;
-    Notify(TPeerAspect::Extra);
+    Notify(TPeerAspect::Color);
 }
 
 void TForm::SetVisible(bool value) {

@@ -33,11 +33,11 @@ TStatusBar::TStatusBar(TComponent* AOwner) : TWinControl(AOwner), panels_(std::m
 void TStatusBar::SetSimplePanel(bool value) {
     if (value == simple_panel_) return;
     simple_panel_ = value;
-    Notify(TPeerAspect::Extra);
+    Notify(TPeerAspect::StatusText);
 }
 
 void TStatusBar::SetSimpleText(const std::string& value) {
     if (value == simple_text_) return;
     simple_text_ = value;
-    Notify(TPeerAspect::Extra);
+    Notify(TPeerAspect::StatusText);
 }

@@ -12,7 +12,21 @@
 class TControl;
 class TFont;
 
-enum class TPeerAspect { Bounds, Visible, Font, Caption, Items, ItemIndex, Checked, TabOrder, Parent, Glyph, Extra };
+// What of a control's state changed, for its peer to show again.
+enum class TPeerAspect {
+    Bounds,
+    Visible,
+    Font,
+    Caption,
+    Items,
+    Checked,
+    TabOrder,
+    Parent,
+    Glyph,
+    Color,       // a form's background
+    ScrollBars,  // a memo's
+    StatusText,  // a status bar's simple text
+};
 
 class TControlPeer {
 public:

@@ -84,7 +84,7 @@ std::vector<std::vector<uint8_t>> RecordsOfSavedControls() {
 }
 
 QWidget* WidgetOf(const TControl& control) {
-    auto* peer = dynamic_cast<TQtPeer*>(control.Peer());
+    TQtPeer* peer = TQtPeer::Of(control);
     return peer ? peer->Widget() : nullptr;
 }
 

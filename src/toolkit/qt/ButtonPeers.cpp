@@ -12,24 +12,19 @@
 
 namespace {
 
-class ButtonPeer : public TQtPeer {
+class ButtonPeer : public TTypedPeer<TButton, QPushButton> {
 public:
-    explicit ButtonPeer(TButton& button)
-        : TQtPeer(button, new QPushButton(ParentWidget(*button.Parent()))), button_(button) {
-        auto* w = static_cast<QPushButton*>(Widget());
-        w->setAutoDefault(false);
-        QObject::connect(w, &QPushButton::clicked, [this] { Guarded([this] { button_.Click(); }); });
+    explicit ButtonPeer(TButton& button) : TTypedPeer(button) {
+        Widget()->setAutoDefault(false);
+        QObject::connect(Widget(), &QPushButton::clicked, [this] { Guarded([this] { Control().Click(); }); });
         SyncAll();
     }
 
 protected:
     bool UpdateOwn(TPeerAspect aspect) override {
-        if (aspect == TPeerAspect::Caption) static_cast<QPushButton*>(Widget())->setText(FromBig5(button_.Caption()));
+        if (aspect == TPeerAspect::Caption) Widget()->setText(FromBig5(Control().Caption()));
         return false;
     }
-
-private:
-    TButton& button_;
 };
 
 // A radio button that leaves its checked state to the toolkit: a click asks
@@ -44,48 +39,41 @@ protected:
     bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
 };
 
-class RadioButtonPeer : public TQtPeer {
+class RadioButtonPeer : public TTypedPeer<TRadioButton, ToolkitRadioButton> {
 public:
-    explicit RadioButtonPeer(TRadioButton& radio)
-        : TQtPeer(radio, new ToolkitRadioButton(ParentWidget(*radio.Parent()))), radio_(radio) {
-        auto* w = static_cast<QRadioButton*>(Widget());
-        w->setAutoExclusive(false);
-        QObject::connect(w, &QRadioButton::clicked, [this] { Guarded([this] { radio_.SetChecked(true); }); });
+    explicit RadioButtonPeer(TRadioButton& radio) : TTypedPeer(radio) {
+        Widget()->setAutoExclusive(false);
+        QObject::connect(Widget(), &QRadioButton::clicked, [this] { Guarded([this] { Control().SetChecked(true); }); });
         SyncAll();
     }
 
 protected:
     bool UpdateOwn(TPeerAspect aspect) override {
-        auto* w = static_cast<QRadioButton*>(Widget());
-        if (aspect == TPeerAspect::Caption) w->setText(FromBig5(radio_.Caption()));
-        if (aspect == TPeerAspect::Checked) w->setChecked(radio_.Checked());
+        if (aspect == TPeerAspect::Caption) Widget()->setText(FromBig5(Control().Caption()));
+        if (aspect == TPeerAspect::Checked) Widget()->setChecked(Control().Checked());
         return false;
     }
-
-private:
-    TRadioButton& radio_;
 };
 
-class SpeedButtonPeer : public TQtPeer {
+class SpeedButtonPeer : public TTypedPeer<TSpeedButton, QToolButton> {
 public:
-    explicit SpeedButtonPeer(TSpeedButton& button)
-        : TQtPeer(button, new QToolButton(ParentWidget(*button.Parent()))), button_(button) {
-        auto* w = static_cast<QToolButton*>(Widget());
-        w->setFocusPolicy(Qt::NoFocus);
-        w->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        QObject::connect(w, &QToolButton::clicked, [this] { Guarded([this] { button_.Click(); }); });
+    explicit SpeedButtonPeer(TSpeedButton& button) : TTypedPeer(button) {
+        Widget()->setFocusPolicy(Qt::NoFocus);
+        Widget()->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        QObject::connect(Widget(), &QToolButton::clicked, [this] { Guarded([this] { Control().Click(); }); });
         SyncAll();
     }
 
 protected:
     bool UpdateOwn(TPeerAspect aspect) override {
-        auto* w = static_cast<QToolButton*>(Widget());
+        QToolButton* w = Widget();
+        TSpeedButton& button = Control();
         if (aspect == TPeerAspect::Caption) {
-            w->setText(FromBig5(button_.Caption()));
-            w->setToolButtonStyle(button_.Caption().empty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextUnderIcon);
+            w->setText(FromBig5(button.Caption()));
+            w->setToolButtonStyle(button.Caption().empty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextUnderIcon);
         }
         if (aspect == TPeerAspect::Glyph) {
-            const std::string& bmp = button_.Glyph()->BmpBytes();
+            const std::string& bmp = button.Glyph()->BmpBytes();
             QImage image = QImage::fromData(reinterpret_cast<const uchar*>(bmp.data()), static_cast<int>(bmp.size()),
                                             "BMP");
             w->setIcon(QIcon(QPixmap::fromImage(image)));
@@ -93,21 +81,18 @@ protected:
         }
         return false;
     }
-
-private:
-    TSpeedButton& button_;
 };
 
 }  // namespace
 
 std::unique_ptr<TControlPeer> CreateButtonPeer(TControl& control) {
-    return std::make_unique<ButtonPeer>(static_cast<TButton&>(control));
+    return MakePeer<ButtonPeer>(control);
 }
 
 std::unique_ptr<TControlPeer> CreateRadioButtonPeer(TControl& control) {
-    return std::make_unique<RadioButtonPeer>(static_cast<TRadioButton&>(control));
+    return MakePeer<RadioButtonPeer>(control);
 }
 
 std::unique_ptr<TControlPeer> CreateSpeedButtonPeer(TControl& control) {
-    return std::make_unique<SpeedButtonPeer>(static_cast<TSpeedButton&>(control));
+    return MakePeer<SpeedButtonPeer>(control);
 }

@@ -5,6 +5,14 @@
 
 #include <memory>
 
+class TControl;
+
+// The peer of a control whose class the widget set has matched to it.
+template <class Peer>
+std::unique_ptr<TControlPeer> MakePeer(TControl& control) {
+    return std::make_unique<Peer>(static_cast<typename Peer::ControlType&>(control));
+}
+
 std::unique_ptr<TControlPeer> CreateFormPeer(TControl& control);
 std::unique_ptr<TControlPeer> CreateLabelPeer(TControl& control);
 std::unique_ptr<TControlPeer> CreateButtonPeer(TControl& control);

@@ -10,27 +10,23 @@
 
 namespace {
 
-class EditPeer : public TQtPeer {
+class EditPeer : public TTypedPeer<TEdit, QLineEdit> {
 public:
-    explicit EditPeer(TEdit& edit) : TQtPeer(edit, new QLineEdit(ParentWidget(*edit.Parent()))), edit_(edit) {
-        auto* w = static_cast<QLineEdit*>(Widget());
-        QObject::connect(w, &QLineEdit::textEdited,
-                         [this](const QString& text) { Guarded([this, text] { edit_.UserEdited(ToBig5(text)); }); });
+    explicit EditPeer(TEdit& edit) : TTypedPeer(edit) {
+        QObject::connect(Widget(), &QLineEdit::textEdited, [this](const QString& text) {
+            Guarded([this, text] { Control().UserEdited(ToBig5(text)); });
+        });
         SyncAll();
     }
 
 protected:
     bool UpdateOwn(TPeerAspect aspect) override {
-        auto* w = static_cast<QLineEdit*>(Widget());
         if (aspect == TPeerAspect::Caption) {
-            QString text = FromBig5(edit_.Text());
-            if (w->text() != text) w->setText(text);
+            QString text = FromBig5(Control().Text());
+            if (Widget()->text() != text) Widget()->setText(text);
         }
         return false;
     }
-
-private:
-    TEdit& edit_;
 };
 
 // Windows line breaks in the toolkit, Qt's in the widget.
@@ -41,32 +37,35 @@ std::string FromWidgetText(const QString& text) {
 
 // The memo shows plain text; the rich edit too, since the program never formats it.
 template <class TextWidget>
-class MemoPeer : public TQtPeer {
+class MemoPeer : public TTypedPeer<TCustomMemo, TextWidget> {
+    using Base = TTypedPeer<TCustomMemo, TextWidget>;
+
 public:
-    explicit MemoPeer(TCustomMemo& memo) : TQtPeer(memo, new TextWidget(ParentWidget(*memo.Parent()))), memo_(memo) {
-        auto* w = static_cast<TextWidget*>(Widget());
+    explicit MemoPeer(TCustomMemo& memo) : Base(memo) {
+        TextWidget* w = this->Widget();
         if constexpr (std::is_same_v<TextWidget, QTextEdit>) w->setAcceptRichText(false);
         QObject::connect(w, &TextWidget::textChanged, [this] {
             if (syncing_) return;
-            std::string text = FromWidgetText(static_cast<TextWidget*>(this->Widget())->toPlainText());
-            Guarded([this, text] { memo_.UserEdited(text); });
+            std::string text = FromWidgetText(this->Widget()->toPlainText());
+            Guarded([this, text] { this->Control().UserEdited(text); });
         });
-        SyncAll();
+        this->SyncAll();
     }
 
 protected:
     bool UpdateOwn(TPeerAspect aspect) override {
-        auto* w = static_cast<TextWidget*>(this->Widget());
+        TextWidget* w = this->Widget();
+        TCustomMemo& memo = this->Control();
         if (aspect == TPeerAspect::Caption) {
-            QString text = ToWidgetText(memo_.Text());
+            QString text = ToWidgetText(memo.Text());
             if (w->toPlainText() != text) {
                 syncing_ = true;
                 w->setPlainText(text);
                 syncing_ = false;
             }
         }
-        if (aspect == TPeerAspect::Extra) {
-            TScrollStyle s = memo_.ScrollBars();
+        if (aspect == TPeerAspect::ScrollBars) {
+            TScrollStyle s = memo.ScrollBars();
             bool vertical = s == TScrollStyle::ssVertical || s == TScrollStyle::ssBoth;
             bool horizontal = s == TScrollStyle::ssHorizontal || s == TScrollStyle::ssBoth;
             w->setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
@@ -76,18 +75,16 @@ protected:
     }
 
 private:
-    TCustomMemo& memo_;
     bool syncing_ = false;
 };
 
 }  // namespace
 
 std::unique_ptr<TControlPeer> CreateEditPeer(TControl& control) {
-    return std::make_unique<EditPeer>(static_cast<TEdit&>(control));
+    return MakePeer<EditPeer>(control);
 }
 
 std::unique_ptr<TControlPeer> CreateMemoPeer(TControl& control) {
-    auto& memo = static_cast<TCustomMemo&>(control);
-    if (control.InheritsFrom(TRichEdit::StaticClass())) return std::make_unique<MemoPeer<QTextEdit>>(memo);
-    return std::make_unique<MemoPeer<QPlainTextEdit>>(memo);
+    if (control.InheritsFrom(TRichEdit::StaticClass())) return MakePeer<MemoPeer<QTextEdit>>(control);
+    return MakePeer<MemoPeer<QPlainTextEdit>>(control);
 }

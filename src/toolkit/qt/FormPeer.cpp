@@ -10,11 +10,10 @@
 #include <QPalette>
 #include <QResizeEvent>
 
-namespace {
-
-class FormWidget : public QWidget {
+// The window: the user's close, move and resize go to the toolkit.
+class TQtFormWidget : public QWidget {
 public:
-    explicit FormWidget(TForm& form) : form_(form) {}
+    explicit TQtFormWidget(TForm& form) : form_(form) {}
 
 protected:
     void closeEvent(QCloseEvent* event) override {
@@ -37,18 +36,15 @@ private:
     TForm& form_;
 };
 
-}  // namespace
-
-TQtFormPeer::TQtFormPeer(TForm& form) : TQtPeer(form, new FormWidget(form)), form_(form) {
+TQtFormPeer::TQtFormPeer(TForm& form) : TTypedPeer(form, new TQtFormWidget(form)) {
     Widget()->setAttribute(Qt::WA_QuitOnClose, false);
     SyncAll();
 }
 
 void TQtFormPeer::UpdateTabChain() {
-    std::vector<TWinControl*> chain = form_.TabChain();
     QWidget* previous = nullptr;
-    for (TWinControl* c : chain) {
-        auto* peer = dynamic_cast<TQtPeer*>(c->Peer());
+    for (TWinControl* c : Control().TabChain()) {
+        TQtPeer* peer = Of(*c);
         if (!peer || !peer->Widget()) continue;
         if (previous) QWidget::setTabOrder(previous, peer->Widget());
         previous = peer->Widget();
@@ -56,24 +52,25 @@ void TQtFormPeer::UpdateTabChain() {
 }
 
 bool TQtFormPeer::UpdateOwn(TPeerAspect aspect) {
-    QWidget* w = Widget();
+    TQtFormWidget* w = Widget();
+    TForm& form = Control();
     switch (aspect) {
     case TPeerAspect::Bounds:
-        w->move(form_.Left(), form_.Top());
-        w->resize(std::max(0, form_.ClientWidth()), std::max(0, form_.ClientHeight()));
+        w->move(form.Left(), form.Top());
+        w->resize(std::max(0, form.ClientWidth()), std::max(0, form.ClientHeight()));
         return true;
-    case TPeerAspect::Caption: w->setWindowTitle(FromBig5(form_.Caption())); return true;
+    case TPeerAspect::Caption: w->setWindowTitle(FromBig5(form.Caption())); return true;
     case TPeerAspect::Visible:
-        w->setVisible(form_.Visible());
-        if (!form_.Visible()) return true;
+        w->setVisible(form.Visible());
+        if (!form.Visible()) return true;
         w->raise();
         w->activateWindow();
         if (!shown_before_) {
             shown_before_ = true;
             UpdateTabChain();
             // The first control in tab order takes the focus when the window first shows.
-            for (TWinControl* c : form_.TabChain()) {
-                auto* peer = dynamic_cast<TQtPeer*>(c->Peer());
+            for (TWinControl* c : form.TabChain()) {
+                TQtPeer* peer = Of(*c);
                 if (c->TabStop() && c->Visible() && peer && peer->Widget()) {
                     peer->Widget()->setFocus(Qt::ActiveWindowFocusReason);
                     break;
@@ -81,7 +78,7 @@ bool TQtFormPeer::UpdateOwn(TPeerAspect aspect) {
             }
         }
         return true;
-    case TPeerAspect::Extra: {
+    case TPeerAspect::Color: {
         QPalette palette = w->palette();
         palette.setColor(QPalette::Window, QColor(0xF0, 0xF0, 0xF0));
         w->setPalette(palette);
@@ -92,5 +89,5 @@ bool TQtFormPeer::UpdateOwn(TPeerAspect aspect) {
 }
 
 std::unique_ptr<TControlPeer> CreateFormPeer(TControl& control) {
-    return std::make_unique<TQtFormPeer>(static_cast<TForm&>(control));
+    return MakePeer<TQtFormPeer>(control);
 }

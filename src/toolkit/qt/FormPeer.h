@@ -3,18 +3,17 @@
 #include "toolkit/Form.h"
 #include "toolkit/qt/Peer.h"
 
-class TQtFormPeer : public TQtPeer {
+class TQtFormWidget;
+
+class TQtFormPeer : public TTypedPeer<TForm, TQtFormWidget> {
 public:
     explicit TQtFormPeer(TForm& form);
 
-    QWidget* ClientWidget() const { return Widget(); }
-    // Rebuilds the Tab key's path through the form's controls.
-    void UpdateTabChain();
+    void UpdateTabChain() override;
 
 protected:
     bool UpdateOwn(TPeerAspect aspect) override;
 
 private:
-    TForm& form_;
     bool shown_before_ = false;
 };

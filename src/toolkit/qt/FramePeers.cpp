@@ -9,47 +9,38 @@
 
 namespace {
 
-class GroupBoxPeer : public TQtPeer {
+class GroupBoxPeer : public TTypedPeer<TGroupBox, QGroupBox> {
 public:
-    explicit GroupBoxPeer(TGroupBox& box) : TQtPeer(box, new QGroupBox(ParentWidget(*box.Parent()))), box_(box) {
-        SyncAll();
-    }
+    explicit GroupBoxPeer(TGroupBox& box) : TTypedPeer(box) { SyncAll(); }
 
 protected:
     bool UpdateOwn(TPeerAspect aspect) override {
-        if (aspect == TPeerAspect::Caption) static_cast<QGroupBox*>(Widget())->setTitle(FromBig5(box_.Caption()));
+        if (aspect == TPeerAspect::Caption) Widget()->setTitle(FromBig5(Control().Caption()));
         return false;
     }
-
-private:
-    TGroupBox& box_;
 };
 
-class StatusBarPeer : public TQtPeer {
+class StatusBarPeer : public TTypedPeer<TStatusBar, QStatusBar> {
 public:
-    explicit StatusBarPeer(TStatusBar& bar) : TQtPeer(bar, new QStatusBar(ParentWidget(*bar.Parent()))), bar_(bar) {
-        auto* w = static_cast<QStatusBar*>(Widget());
-        w->setSizeGripEnabled(true);
-        w->setFocusPolicy(Qt::NoFocus);
+    explicit StatusBarPeer(TStatusBar& bar) : TTypedPeer(bar) {
+        Widget()->setSizeGripEnabled(true);
+        Widget()->setFocusPolicy(Qt::NoFocus);
         SyncAll();
     }
 
 protected:
     bool UpdateOwn(TPeerAspect aspect) override {
-        if (aspect == TPeerAspect::Extra) static_cast<QStatusBar*>(Widget())->showMessage(FromBig5(bar_.SimpleText()));
+        if (aspect == TPeerAspect::StatusText) Widget()->showMessage(FromBig5(Control().SimpleText()));
         return false;
     }
-
-private:
-    TStatusBar& bar_;
 };
 
 }  // namespace
 
 std::unique_ptr<TControlPeer> CreateGroupBoxPeer(TControl& control) {
-    return std::make_unique<GroupBoxPeer>(static_cast<TGroupBox&>(control));
+    return MakePeer<GroupBoxPeer>(control);
 }
 
 std::unique_ptr<TControlPeer> CreateStatusBarPeer(TControl& control) {
-    return std::make_unique<StatusBarPeer>(static_cast<TStatusBar&>(control));
+    return MakePeer<StatusBarPeer>(control);
 }

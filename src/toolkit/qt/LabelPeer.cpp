@@ -7,10 +7,10 @@
 
 namespace {
 
-class LabelPeer : public TQtPeer {
+class LabelPeer : public TTypedPeer<TLabel, QLabel> {
 public:
-    explicit LabelPeer(TLabel& label) : TQtPeer(label, new QLabel(ParentWidget(*label.Parent()))), label_(label) {
-        auto* w = static_cast<QLabel*>(Widget());
+    explicit LabelPeer(TLabel& label) : TTypedPeer(label) {
+        QLabel* w = Widget();
         w->setTextFormat(Qt::PlainText);
         w->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         w->setMargin(0);
@@ -20,16 +20,13 @@ public:
 
 protected:
     bool UpdateOwn(TPeerAspect aspect) override {
-        if (aspect == TPeerAspect::Caption) static_cast<QLabel*>(Widget())->setText(FromBig5(label_.Caption()));
+        if (aspect == TPeerAspect::Caption) Widget()->setText(FromBig5(Control().Caption()));
         return false;
     }
-
-private:
-    TLabel& label_;
 };
 
 }  // namespace
 
 std::unique_ptr<TControlPeer> CreateLabelPeer(TControl& control) {
-    return std::make_unique<LabelPeer>(static_cast<TLabel&>(control));
+    return MakePeer<LabelPeer>(control);
 }

@@ -30,11 +30,10 @@ TShiftState ToShift(Qt::KeyboardModifiers m, Qt::MouseButtons buttons) {
     return s;
 }
 
-class ListBoxPeer : public TQtPeer, public QObject {
+class ListBoxPeer : public TTypedPeer<TListBox, QListWidget>, public QObject {
 public:
-    explicit ListBoxPeer(TListBox& list)
-        : TQtPeer(list, new QListWidget(ParentWidget(*list.Parent()))), list_(list) {
-        auto* w = View();
+    explicit ListBoxPeer(TListBox& list) : TTypedPeer(list) {
+        QListWidget* w = Widget();
         // A sunken 2-pixel border, so that the viewport is the list box's client area.
         w->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
         w->setUniformItemSizes(true);
@@ -44,11 +43,11 @@ public:
         SyncAll();
     }
 
-    int TopIndex() const override { return View()->verticalScrollBar()->value(); }
+    int TopIndex() const override { return Widget()->verticalScrollBar()->value(); }
 
     void ItemsChanged(const TStringsChange& change) override {
-        auto* w = View();
-        TStrings& items = *list_.Items();
+        QListWidget* w = Widget();
+        TStrings& items = *Control().Items();
         switch (change.What) {
         case TStringsChange::Inserted: w->insertItem(change.Index, MakeItem(items.Get(change.Index))); break;
         case TStringsChange::Deleted: delete w->takeItem(change.Index); break;
@@ -60,9 +59,9 @@ public:
 protected:
     bool UpdateOwn(TPeerAspect aspect) override {
         if (aspect != TPeerAspect::Items) return false;
-        auto* w = View();
+        QListWidget* w = Widget();
         w->clear();
-        for (const auto& text : list_.Items()->Texts()) w->addItem(MakeItem(text));
+        for (const auto& text : Control().Items()->Texts()) w->addItem(MakeItem(text));
         return true;
     }
 
@@ -72,28 +71,23 @@ protected:
             QPoint p = m->position().toPoint();
             TMouseButton button = ToButton(m->button());
             TShiftState shift = ToShift(m->modifiers(), m->buttons());
-            Guarded([this, button, shift, p] { list_.MouseUp(button, shift, p.x(), p.y()); });
+            Guarded([this, button, shift, p] { Control().MouseUp(button, shift, p.x(), p.y()); });
         }
         return false;
     }
 
 private:
-    QListWidget* View() const { return static_cast<QListWidget*>(Widget()); }
-
     QListWidgetItem* MakeItem(const std::string& text) const {
         auto* item = new QListWidgetItem(FromBig5(text));
-        item->setSizeHint(QSize(0, list_.ItemHeight()));
+        item->setSizeHint(QSize(0, Control().ItemHeight()));
         return item;
     }
-
-    TListBox& list_;
 };
 
-class ComboBoxPeer : public TQtPeer {
+class ComboBoxPeer : public TTypedPeer<TComboBox, QComboBox> {
 public:
-    explicit ComboBoxPeer(TComboBox& combo)
-        : TQtPeer(combo, new QComboBox(ParentWidget(*combo.Parent()))), combo_(combo) {
-        auto* w = Box();
+    explicit ComboBoxPeer(TComboBox& combo) : TTypedPeer(combo) {
+        QComboBox* w = Widget();
         w->setEditable(true);
         // The text is exactly what the user typed: no completion, nothing added on Enter.
         w->setCompleter(nullptr);
@@ -103,16 +97,16 @@ public:
         // pick of the entry that reads as the text; the user picked nothing then.
         QObject::disconnect(w->lineEdit(), &QLineEdit::editingFinished, w, nullptr);
         QObject::connect(w->lineEdit(), &QLineEdit::textEdited, [this](const QString& text) {
-            Guarded([this, text] { combo_.UserEdited(ToBig5(text)); });
+            Guarded([this, text] { Control().UserEdited(ToBig5(text)); });
         });
         QObject::connect(w, qOverload<int>(&QComboBox::activated),
-                         [this](int index) { Guarded([this, index] { combo_.UserPicked(index); }); });
+                         [this](int index) { Guarded([this, index] { Control().UserPicked(index); }); });
         SyncAll();
     }
 
     void ItemsChanged(const TStringsChange& change) override {
-        auto* w = Box();
-        TStrings& items = *combo_.Items();
+        QComboBox* w = Widget();
+        TStrings& items = *Control().Items();
         switch (change.What) {
         case TStringsChange::Inserted: w->insertItem(change.Index, FromBig5(items.Get(change.Index))); break;
         case TStringsChange::Deleted: w->removeItem(change.Index); break;
@@ -124,10 +118,10 @@ public:
 
 protected:
     bool UpdateOwn(TPeerAspect aspect) override {
-        auto* w = Box();
+        QComboBox* w = Widget();
         if (aspect == TPeerAspect::Items) {
             w->clear();
-            for (const auto& text : combo_.Items()->Texts()) w->addItem(FromBig5(text));
+            for (const auto& text : Control().Items()->Texts()) w->addItem(FromBig5(text));
             ShowText();
             return true;
         }
@@ -136,23 +130,19 @@ protected:
     }
 
 private:
-    QComboBox* Box() const { return static_cast<QComboBox*>(Widget()); }
-
     // Qt puts an item's text into the edit field when items change; the toolkit's text is what shows.
     void ShowText() {
-        QString text = FromBig5(combo_.Text());
-        if (Box()->currentText() != text) Box()->setEditText(text);
+        QString text = FromBig5(Control().Text());
+        if (Widget()->currentText() != text) Widget()->setEditText(text);
     }
-
-    TComboBox& combo_;
 };
 
 }  // namespace
 
 std::unique_ptr<TControlPeer> CreateListBoxPeer(TControl& control) {
-    return std::make_unique<ListBoxPeer>(static_cast<TListBox&>(control));
+    return MakePeer<ListBoxPeer>(control);
 }
 
 std::unique_ptr<TControlPeer> CreateComboBoxPeer(TControl& control) {
-    return std::make_unique<ComboBoxPeer>(static_cast<TComboBox&>(control));
+    return MakePeer<ComboBoxPeer>(control);
 }

@@ -1,6 +1,6 @@
 #include "toolkit/qt/Peer.h"
 
-#include "toolkit/qt/FormPeer.h"
+#include "toolkit/Form.h"
 
 #include <QPalette>
 #include <algorithm>
@@ -27,16 +27,17 @@ TQtPeer::TQtPeer(TControl& control, QWidget* widget) : control_(control), widget
 
 TQtPeer::~TQtPeer() { delete widget_.data(); }
 
-QWidget* TQtPeer::ParentWidget(const TControl& control) {
-    if (auto* form = dynamic_cast<TQtFormPeer*>(control.Peer())) return form->ClientWidget();
-    auto* peer = dynamic_cast<TQtPeer*>(control.Peer());
-    return peer ? peer->Widget() : nullptr;
+TQtPeer* TQtPeer::Of(const TControl& control) { return dynamic_cast<TQtPeer*>(control.Peer()); }
+
+QWidget* TQtPeer::ChildWidgetOf(const TControl& control) {
+    TQtPeer* peer = Of(control);
+    return peer ? peer->ChildWidget() : nullptr;
 }
 
 void TQtPeer::SyncAll() {
     for (TPeerAspect a : {TPeerAspect::Parent, TPeerAspect::Font, TPeerAspect::Caption, TPeerAspect::Items,
-                          TPeerAspect::Checked, TPeerAspect::Glyph, TPeerAspect::Extra, TPeerAspect::TabOrder,
-                          TPeerAspect::Bounds, TPeerAspect::Visible})
+                          TPeerAspect::Checked, TPeerAspect::Glyph, TPeerAspect::Color, TPeerAspect::ScrollBars,
+                          TPeerAspect::StatusText, TPeerAspect::TabOrder, TPeerAspect::Bounds, TPeerAspect::Visible})
         Update(a);
 }
 
@@ -77,7 +78,7 @@ void TQtPeer::Update(TPeerAspect aspect) {
     }
     case TPeerAspect::Parent:
         if (control_.Parent()) {
-            QWidget* parent = ParentWidget(*control_.Parent());
+            QWidget* parent = ChildWidgetOf(*control_.Parent());
             if (parent && widget_->parentWidget() != parent) {
                 widget_->setParent(parent);
                 Update(TPeerAspect::Bounds);
@@ -88,7 +89,7 @@ void TQtPeer::Update(TPeerAspect aspect) {
     case TPeerAspect::TabOrder:
         UpdateFocusPolicy();
         if (TForm* form = control_.ParentForm())
-            if (auto* peer = dynamic_cast<TQtFormPeer*>(form->Peer())) peer->UpdateTabChain();
+            if (TQtPeer* peer = Of(*form)) peer->UpdateTabChain();
         break;
     default: break;
     }

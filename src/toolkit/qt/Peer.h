@@ -14,17 +14,24 @@ QFont ToQFont(const TFont& font);
 
 class TQtPeer : public TControlPeer {
 public:
-    TQtPeer(TControl& control, QWidget* widget);
     ~TQtPeer() override;
 
     void Update(TPeerAspect aspect) override;
     QWidget* Widget() const { return widget_; }
     TControl& Control() const { return control_; }
 
-    // The widget that a control's children are placed in.
-    static QWidget* ParentWidget(const TControl& control);
+    // The widget that the control's children are placed in.
+    virtual QWidget* ChildWidget() const { return widget_; }
+    // Rebuilds the Tab key's path through a window's controls; only a window keeps one.
+    virtual void UpdateTabChain() {}
+
+    // The peer that shows a control, when it has one.
+    static TQtPeer* Of(const TControl& control);
+    // The widget that a new child of the control goes in, when the control shows.
+    static QWidget* ChildWidgetOf(const TControl& control);
 
 protected:
+    TQtPeer(TControl& control, QWidget* widget);
     // Copies the whole state once the subclass has set its widget up.
     void SyncAll();
     // A subclass shows what is its own; true when the common handling must not follow.
@@ -34,4 +41,20 @@ protected:
 private:
     TControl& control_;
     QPointer<QWidget> widget_;
+};
+
+// A peer that knows its control's class and its widget's: Control() and
+// Widget() give them typed.
+template <class C, class W>
+class TTypedPeer : public TQtPeer {
+public:
+    using ControlType = C;
+
+    C& Control() const { return static_cast<C&>(TQtPeer::Control()); }
+    W* Widget() const { return static_cast<W*>(TQtPeer::Widget()); }
+
+protected:
+    // The widget goes in the child widget of the control's parent.
+    explicit TTypedPeer(C& control) : TQtPeer(control, new W(ChildWidgetOf(*control.Parent()))) {}
+    TTypedPeer(C& control, W* widget) : TQtPeer(control, widget) {}
 };

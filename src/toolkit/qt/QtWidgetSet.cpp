@@ -48,7 +48,7 @@ std::unique_ptr<TControlPeer> TQtWidgetSet::CreatePeer(TControl& control) {
     const auto* maker = FindMaker(control.ClassType());
     // A control of a class with no view of its own (the hint window) shows nothing.
     if (!maker) return nullptr;
-    if (control.Parent() && !TQtPeer::ParentWidget(*control.Parent())) return nullptr;
+    if (control.Parent() && !TQtPeer::ChildWidgetOf(*control.Parent())) return nullptr;
     return maker->second(control);
 }
 
