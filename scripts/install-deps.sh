@@ -2,6 +2,7 @@
 # Installs the Debian packages that Morvane needs for a purpose:
 #   scripts/install-deps.sh run     build and run the program (the default)
 #   scripts/install-deps.sh test    also build and run every test of scripts/test.sh
+#   scripts/install-deps.sh a11y    also show a run's accessibility tree (scripts/a11y-tree.sh)
 # Several purposes may be named at once. Prints nothing when everything is
 # there; otherwise apt shows its own progress.
 set -euo pipefail
@@ -20,6 +21,8 @@ run_packages=(
 test_packages=(
   "${run_packages[@]}"
   libgtest-dev
+  # Qt's platform interface, through which the accessibility test says a screen reader listens
+  qt6-base-private-dev
   # the sanitizer build, the fuzz target and readable sanitizer stacks
   clang-14
   libclang-rt-14-dev
@@ -34,6 +37,15 @@ test_packages=(
   # a save whose sync fails in the system itself (the save fault tests)
   strace
 )
+a11y_packages=(
+  "${run_packages[@]}"
+  # a headless X server, a session bus and the accessibility bus with a client to read it
+  xvfb
+  xauth
+  dbus-x11
+  at-spi2-core
+  python3-pyatspi
+)
 
 [ $# -eq 0 ] && set -- run
 wanted=()
@@ -41,7 +53,8 @@ for purpose in "$@"; do
   case "$purpose" in
     run) wanted+=("${run_packages[@]}") ;;
     test) wanted+=("${test_packages[@]}") ;;
-    *) echo "usage: $0 [run|test]..." >&2; exit 2 ;;
+    a11y) wanted+=("${a11y_packages[@]}") ;;
+    *) echo "usage: $0 [run|test|a11y]..." >&2; exit 2 ;;
   esac
 done
 

@@ -21,6 +21,7 @@ public:
     }
 
 protected:
+    TAccessibleNaming Naming() const override { return TAccessibleNaming::Caption; }
     bool UpdateOwn(TPeerAspect aspect) override {
         if (aspect == TPeerAspect::Caption) Widget()->setText(FromBig5(Control().Caption()));
         return false;
@@ -47,7 +48,11 @@ public:
         SyncAll();
     }
 
+    // Qt would call a radio button that leaves exclusion to the toolkit a check box.
+    QAccessible::Role AccessibleRole() const override { return QAccessible::RadioButton; }
+
 protected:
+    TAccessibleNaming Naming() const override { return TAccessibleNaming::Caption; }
     bool UpdateOwn(TPeerAspect aspect) override {
         if (aspect == TPeerAspect::Caption) Widget()->setText(FromBig5(Control().Caption()));
         if (aspect == TPeerAspect::Checked) Widget()->setChecked(Control().Checked());
@@ -64,7 +69,10 @@ public:
         SyncAll();
     }
 
+    QAccessible::Role AccessibleRole() const override { return QAccessible::Button; }
+
 protected:
+    TAccessibleNaming Naming() const override { return TAccessibleNaming::Caption; }
     bool UpdateOwn(TPeerAspect aspect) override {
         QToolButton* w = Widget();
         TSpeedButton& button = Control();

@@ -10,8 +10,10 @@ public:
     explicit TQtFormPeer(TForm& form);
 
     void UpdateTabChain() override;
+    QAccessible::Role AccessibleRole() const override { return QAccessible::Window; }
 
 protected:
+    TAccessibleNaming Naming() const override { return TAccessibleNaming::Caption; }
     bool UpdateOwn(TPeerAspect aspect) override;
 
 private:

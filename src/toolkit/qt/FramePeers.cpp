@@ -13,7 +13,10 @@ class GroupBoxPeer : public TTypedPeer<TGroupBox, QGroupBox> {
 public:
     explicit GroupBoxPeer(TGroupBox& box) : TTypedPeer(box) { SyncAll(); }
 
+    QAccessible::Role AccessibleRole() const override { return QAccessible::Grouping; }
+
 protected:
+    TAccessibleNaming Naming() const override { return TAccessibleNaming::Caption; }
     bool UpdateOwn(TPeerAspect aspect) override {
         if (aspect == TPeerAspect::Caption) Widget()->setTitle(FromBig5(Control().Caption()));
         return false;
@@ -29,6 +32,7 @@ public:
     }
 
 protected:
+    TAccessibleNaming Naming() const override { return TAccessibleNaming::OwnText; }
     bool UpdateOwn(TPeerAspect aspect) override {
         if (aspect == TPeerAspect::StatusText) Widget()->showMessage(FromBig5(Control().SimpleText()));
         return false;

@@ -19,6 +19,7 @@ public:
     }
 
 protected:
+    TAccessibleNaming Naming() const override { return TAccessibleNaming::Caption; }
     bool UpdateOwn(TPeerAspect aspect) override {
         if (aspect == TPeerAspect::Caption) Widget()->setText(FromBig5(Control().Caption()));
         return false;

@@ -104,6 +104,8 @@ public:
         SyncAll();
     }
 
+    QAccessible::Role AccessibleRole() const override { return QAccessible::ComboBox; }
+
     void ItemsChanged(const TStringsChange& change) override {
         QComboBox* w = Widget();
         TStrings& items = *Control().Items();

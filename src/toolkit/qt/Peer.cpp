@@ -23,9 +23,29 @@ QFont ToQFont(const TFont& font) {
     return f;
 }
 
-TQtPeer::TQtPeer(TControl& control, QWidget* widget) : control_(control), widget_(widget) {}
+namespace {
+// Where a widget keeps its peer, for the screen reader's interfaces to find the control.
+constexpr char kPeerProperty[] = "morvanePeer";
+}  // namespace
 
-TQtPeer::~TQtPeer() { delete widget_.data(); }
+TQtPeer::TQtPeer(TControl& control, QWidget* widget) : control_(control), widget_(widget) {
+    widget_->setProperty(kPeerProperty, QVariant::fromValue(static_cast<void*>(this)));
+}
+
+TQtPeer::~TQtPeer() {
+    if (widget_) widget_->setProperty(kPeerProperty, QVariant());
+    delete widget_.data();
+}
+
+TQtPeer* TQtPeer::OfWidget(const QObject* widget) {
+    return widget ? static_cast<TQtPeer*>(widget->property(kPeerProperty).value<void*>()) : nullptr;
+}
+
+void TQtPeer::ShowAccessibleName() {
+    if (Naming() == TAccessibleNaming::OwnText) return;
+    QString name = AccessibleName();
+    if (widget_->accessibleName() != name) widget_->setAccessibleName(name);
+}
 
 TQtPeer* TQtPeer::Of(const TControl& control) { return dynamic_cast<TQtPeer*>(control.Peer()); }
 
@@ -48,7 +68,9 @@ void TQtPeer::UpdateFocusPolicy() {
 }
 
 void TQtPeer::Update(TPeerAspect aspect) {
-    if (!widget_ || UpdateOwn(aspect)) return;
+    if (!widget_) return;
+    if (aspect == TPeerAspect::Caption) ShowAccessibleName();
+    if (UpdateOwn(aspect)) return;
     switch (aspect) {
     case TPeerAspect::Bounds: {
         // Qt cannot show a negative size, nor a place near the ends of the 32-bit

@@ -5,7 +5,9 @@
 
 #include "toolkit/Control.h"
 #include "toolkit/WidgetSet.h"
+#include "toolkit/qt/AccessibleNames.h"
 
+#include <QAccessible>
 #include <QFont>
 #include <QPointer>
 #include <QWidget>
@@ -29,6 +31,13 @@ public:
     static TQtPeer* Of(const TControl& control);
     // The widget that a new child of the control goes in, when the control shows.
     static QWidget* ChildWidgetOf(const TControl& control);
+    // The peer whose widget this is, if any.
+    static TQtPeer* OfWidget(const QObject* widget);
+
+    // What a screen reader calls the control, and the role it says it has;
+    // NoRole leaves the role to Qt's own interface for the widget.
+    QString AccessibleName() const { return AccessibleNameOf(control_, Naming()); }
+    virtual QAccessible::Role AccessibleRole() const { return QAccessible::NoRole; }
 
 protected:
     TQtPeer(TControl& control, QWidget* widget);
@@ -37,8 +46,11 @@ protected:
     // A subclass shows what is its own; true when the common handling must not follow.
     virtual bool UpdateOwn(TPeerAspect aspect) { (void)aspect; return false; }
     void UpdateFocusPolicy();
+    virtual TAccessibleNaming Naming() const { return TAccessibleNaming::Purpose; }
 
 private:
+    void ShowAccessibleName();
+
     TControl& control_;
     QPointer<QWidget> widget_;
 };

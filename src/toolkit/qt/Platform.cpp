@@ -1,6 +1,7 @@
 #include "toolkit/qt/Platform.h"
 
 #include "toolkit/Application.h"
+#include "toolkit/qt/Accessibility.h"
 #include "toolkit/qt/ClassicStyle.h"
 #include "toolkit/qt/QtWidgetSet.h"
 
@@ -81,6 +82,7 @@ void StartQt(int& argc, char** argv) {
     QtApp() = std::make_unique<QApplication>(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     InstallClassicStyle();
+    InstallAccessibility();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/mainicon.ico")));
     QApplication::setApplicationName(QStringLiteral("Morvane"));
 }

@@ -1,0 +1,177 @@
+#include "toolkit/qt/Accessibility.h"
+
+#include "toolkit/qt/Peer.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QComboBox>
+#include <QLineEdit>
+
+#include <vector>
+
+namespace {
+
+// Reads its name and its children from the control behind the widget, at the
+// moment a screen reader asks: a name that hangs on a Tag has no notice of
+// its own when the Tag changes.
+class ControlAccessible : public QAccessibleWidget {
+public:
+    ControlAccessible(QWidget* widget, QAccessible::Role role) : QAccessibleWidget(widget, role) {}
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name)
+            if (TQtPeer* peer = TQtPeer::OfWidget(object())) return peer->AccessibleName();
+        return QAccessibleWidget::text(t);
+    }
+
+    int childCount() const override { return static_cast<int>(ShownChildren().size()); }
+
+    QAccessibleInterface* child(int index) const override {
+        std::vector<QWidget*> children = ShownChildren();
+        if (index < 0 || index >= static_cast<int>(children.size())) return nullptr;
+        return QAccessible::queryAccessibleInterface(children[static_cast<size_t>(index)]);
+    }
+
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        if (!child) return -1;
+        std::vector<QWidget*> children = ShownChildren();
+        for (size_t i = 0; i < children.size(); ++i)
+            if (children[i] == child->object()) return static_cast<int>(i);
+        return -1;
+    }
+
+private:
+    // The widgets of the visible child controls that stand in this widget.
+    std::vector<QWidget*> ShownChildren() const {
+        std::vector<QWidget*> shown;
+        TQtPeer* peer = TQtPeer::OfWidget(object());
+        auto* container = peer ? dynamic_cast<TWinControl*>(&peer->Control()) : nullptr;
+        if (!container) return shown;
+        for (int i = 0; i < container->ControlCount(); ++i) {
+            TControl* child = container->Controls(i);
+            TQtPeer* childPeer = child->Visible() ? TQtPeer::Of(*child) : nullptr;
+            QWidget* w = childPeer ? childPeer->Widget() : nullptr;
+            if (w && w->parentWidget() == widget()) shown.push_back(w);
+        }
+        return shown;
+    }
+};
+
+// A button a screen reader can press; a radio button also tells whether it is
+// the one checked in its group, the group being the window or the group box
+// it stands in, as for the toolkit.
+class ButtonAccessible : public ControlAccessible {
+public:
+    ButtonAccessible(QWidget* widget, QAccessible::Role role) : ControlAccessible(widget, role) {}
+
+    QAccessible::State state() const override {
+        QAccessible::State s = ControlAccessible::state();
+        if (role() == QAccessible::RadioButton) {
+            s.checkable = true;
+            s.checked = Button()->isChecked();
+        }
+        return s;
+    }
+
+    QStringList actionNames() const override {
+        return QStringList(pressAction()) + ControlAccessible::actionNames();
+    }
+
+    void doAction(const QString& action) override {
+        if (action == pressAction()) Button()->click();
+        else ControlAccessible::doAction(action);
+    }
+
+    QStringList keyBindingsForAction(const QString& action) const override {
+        return action == pressAction() ? QStringList() : ControlAccessible::keyBindingsForAction(action);
+    }
+
+private:
+    QAbstractButton* Button() const { return static_cast<QAbstractButton*>(widget()); }
+};
+
+// A combo box named by what it is for, its text being its value: on this
+// platform Qt's own names a combo box by its text.
+class ComboBoxAccessible : public ControlAccessible {
+public:
+    explicit ComboBoxAccessible(QComboBox* box) : ControlAccessible(box, QAccessible::ComboBox) {}
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Value) return Box()->currentText();
+        return ControlAccessible::text(t);
+    }
+
+    QAccessible::State state() const override {
+        QAccessible::State s = ControlAccessible::state();
+        s.editable = Box()->isEditable();
+        s.expandable = true;
+        s.expanded = Box()->view()->isVisible();
+        s.collapsed = !s.expanded;
+        return s;
+    }
+
+    // Qt's own parts: the drop-down list, then the text field.
+    int childCount() const override { return static_cast<int>(Parts().size()); }
+    QAccessibleInterface* child(int index) const override {
+        std::vector<QObject*> parts = Parts();
+        if (index < 0 || index >= static_cast<int>(parts.size())) return nullptr;
+        return QAccessible::queryAccessibleInterface(parts[static_cast<size_t>(index)]);
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        std::vector<QObject*> parts = Parts();
+        for (size_t i = 0; child && i < parts.size(); ++i)
+            if (parts[i] == child->object()) return static_cast<int>(i);
+        return -1;
+    }
+
+    QStringList actionNames() const override {
+        return QStringList{showMenuAction(), pressAction()} + ControlAccessible::actionNames();
+    }
+    void doAction(const QString& action) override {
+        if (action == showMenuAction() || action == pressAction()) {
+            if (Box()->view()->isVisible()) Box()->hidePopup();
+            else Box()->showPopup();
+        } else {
+            ControlAccessible::doAction(action);
+        }
+    }
+    QStringList keyBindingsForAction(const QString& action) const override {
+        if (action == showMenuAction() || action == pressAction()) return {};
+        return ControlAccessible::keyBindingsForAction(action);
+    }
+
+private:
+    QComboBox* Box() const { return static_cast<QComboBox*>(widget()); }
+    std::vector<QObject*> Parts() const {
+        std::vector<QObject*> parts{Box()->view()};
+        if (Box()->lineEdit()) parts.push_back(Box()->lineEdit());
+        return parts;
+    }
+};
+
+QAccessibleInterface* PeerAccessible(const QString&, QObject* object) {
+    TQtPeer* peer = TQtPeer::OfWidget(object);
+    if (!peer || peer->Widget() != object) return nullptr;
+    switch (QAccessible::Role role = peer->AccessibleRole()) {
+    case QAccessible::Window:
+    case QAccessible::Grouping: return new ControlAccessible(peer->Widget(), role);
+    case QAccessible::RadioButton:
+    case QAccessible::Button:
+        if (qobject_cast<QAbstractButton*>(object)) return new ButtonAccessible(peer->Widget(), role);
+        return nullptr;
+    case QAccessible::ComboBox:
+        if (auto* box = qobject_cast<QComboBox*>(object)) return new ComboBoxAccessible(box);
+        return nullptr;
+    default: return nullptr;
+    }
+}
+
+}  // namespace
+
+void InstallAccessibility() {
+    // Factories installed last are asked first: ours before Qt's own widgets'.
+    QAccessible::removeFactory(PeerAccessible);
+    QAccessible::installFactory(PeerAccessible);
+}

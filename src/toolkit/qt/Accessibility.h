@@ -1,0 +1,14 @@
+#pragma once
+// The way a screen reader sees the controls: through Qt's accessibility
+// interfaces, made by the peers. A peer that gives its widget a role of its
+// own (a window, a group, a radio button, a speed button) is read through
+// the interfaces here; any other widget through Qt's own, with the name its
+// peer gives it.
+//
+// What a screen reader reads below a window or a group box is the control's
+// own children: only the widgets of child controls that are visible, in the
+// order of the controls. Widgets that are no control's, such as a frame the
+// peers draw, never show in it.
+
+// Once, after the QApplication exists and before any widget is read.
+void InstallAccessibility();

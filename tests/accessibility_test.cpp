@@ -1,0 +1,296 @@
+// What a screen reader finds in the three windows, read through Qt's
+// accessibility interfaces of the real widgets, as the desktop's
+// accessibility bridge reads them.
+
+#include "app/Unit1.h"
+#include "app/Unit2.h"
+#include "app/Unit3.h"
+#include "support/Fixtures.h"
+#include "tool_steps.h"
+#include "toolkit/qt/AccessibleNames.h"
+
+#include <QAccessible>
+#include <QFrame>
+#include <QtGui/private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Announcement {
+    QAccessible::Event Type;
+    QObject* Object;
+    QAccessible::State Changed;
+};
+
+std::vector<Announcement>& Announcements() {
+    static std::vector<Announcement> seen;
+    return seen;
+}
+
+void Record(QAccessibleEvent* event) {
+    QAccessible::State changed;
+    if (event->type() == QAccessible::StateChanged) changed = static_cast<QAccessibleStateChangeEvent*>(event)->changedStates();
+    Announcements().push_back({event->type(), event->object(), changed});
+}
+
+// Qt tells its widgets that a screen reader listens only when the platform's
+// bridge says so; this is what the bridge does when one connects.
+void SetScreenReaderListening(bool on) {
+    QPlatformAccessibility* platform = QGuiApplicationPrivate::platformIntegration()->accessibility();
+    ASSERT_NE(platform, nullptr);
+    platform->setActive(on);
+}
+
+QAccessibleInterface* Read(const TControl& control) {
+    QWidget* w = WidgetOf(control);
+    return w ? QAccessible::queryAccessibleInterface(w) : nullptr;
+}
+
+std::string NameOf(QAccessibleInterface* iface) { return iface ? iface->text(QAccessible::Name).toStdString() : "(none)"; }
+
+// The objects a screen reader finds right below an interface.
+std::vector<QObject*> ChildObjects(QAccessibleInterface* iface) {
+    std::vector<QObject*> children;
+    for (int i = 0; i < iface->childCount(); ++i) children.push_back(iface->child(i) ? iface->child(i)->object() : nullptr);
+    return children;
+}
+
+// The widgets of a container's visible child controls, in the order of the controls.
+std::vector<QObject*> ShownChildControls(const TWinControl& container) {
+    std::vector<QObject*> widgets;
+    for (int i = 0; i < container.ControlCount(); ++i)
+        if (container.Controls(i)->Visible()) widgets.push_back(WidgetOf(*container.Controls(i)));
+    return widgets;
+}
+
+int AnnouncedTimes(QAccessible::Event type, const QObject* object) {
+    int n = 0;
+    for (const auto& a : Announcements()) n += a.Type == type && a.Object == object;
+    return n;
+}
+
+std::vector<TForm*> Windows() { return {Form1, ComponentChangeForm, Form3}; }
+
+}  // namespace
+
+class AccessibilityTest : public ProgramTest {
+protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        Announcements().clear();
+        QAccessible::installUpdateHandler(Record);
+        SetScreenReaderListening(true);
+    }
+    void TearDown() override {
+        SetScreenReaderListening(false);
+        QAccessible::installUpdateHandler(nullptr);
+        ProgramTest::TearDown();
+    }
+};
+
+// Every control of the three windows, with the role, the name and the checked
+// state a screen reader reads from it while all three are shown.
+TEST_F(AccessibilityTest, EveryControlHasItsRoleNameAndState) {
+    ShowTool();
+    QApplication::processEvents();
+    constexpr std::nullopt_t kNoCheck = std::nullopt;
+    struct Row {
+        const char* Window;
+        const char* Control;
+        QAccessible::Role Role;
+        const char* Name;
+        std::optional<bool> Checked;
+    };
+    const Row rows[] = {
+        {"Form1", "Form1", QAccessible::Window, "Form1", kNoCheck},
+        {"Form1", "Label1", QAccessible::StaticText, "這是測試動態原件的程式", kNoCheck},
+        {"Form1", "Edit1", QAccessible::EditableText, "Program file", kNoCheck},
+        {"Form1", "Button1", QAccessible::Button, "Button1", kNoCheck},
+        {"Form1", "Button2", QAccessible::Button, "修改畫面的資料", kNoCheck},
+        {"Form1", "Button3", QAccessible::Button, "得到程式中Form的名稱", kNoCheck},
+        {"Form1", "RichEdit1", QAccessible::EditableText, "Windows of the program", kNoCheck},
+        {"ComponentChangeForm", "ComponentChangeForm", QAccessible::Window, "ComponentChangeForm", kNoCheck},
+        {"ComponentChangeForm", "CBFormSelect", QAccessible::ComboBox, "Window", kNoCheck},
+        {"ComponentChangeForm", "LBComponentSelect", QAccessible::List, "Components", kNoCheck},
+        {"ComponentChangeForm", "StatusBar1", QAccessible::StatusBar, "", kNoCheck},
+        {"ComponentChangeForm", "GBFontStyle", QAccessible::Grouping, "Font Style Select", kNoCheck},
+        {"ComponentChangeForm", "Label1", QAccessible::StaticText, "Size Select", kNoCheck},
+        {"ComponentChangeForm", "btnSetting", QAccessible::Button, "Setting", kNoCheck},
+        {"ComponentChangeForm", "RBBlod", QAccessible::RadioButton, "Blod", false},
+        {"ComponentChangeForm", "RBItalic", QAccessible::RadioButton, "Italic", false},
+        {"ComponentChangeForm", "RBUnderline", QAccessible::RadioButton, "Underline", false},
+        {"ComponentChangeForm", "RBStrikeOut", QAccessible::RadioButton, "StrikeOut", false},
+        {"ComponentChangeForm", "CBSize", QAccessible::ComboBox, "Font size", kNoCheck},
+        {"ComponentChangeForm", "RBNormal", QAccessible::RadioButton, "Normal", true},
+        {"ComponentChangeForm", "GBComponentPos", QAccessible::Grouping, "Component Modify", kNoCheck},
+        {"ComponentChangeForm", "btnComponentUp", QAccessible::Button, "Up", kNoCheck},
+        {"ComponentChangeForm", "btnComponentLeft", QAccessible::Button, "Left", kNoCheck},
+        {"ComponentChangeForm", "btnComponentRight", QAccessible::Button, "Right", kNoCheck},
+        {"ComponentChangeForm", "btnComponentDown", QAccessible::Button, "Down", kNoCheck},
+        {"ComponentChangeForm", "edComponentShift", QAccessible::EditableText, "Step", kNoCheck},
+        {"ComponentChangeForm", "RBPosMove", QAccessible::RadioButton, "Position Move", true},
+        {"ComponentChangeForm", "RBSizeChange", QAccessible::RadioButton, "Size Change", false},
+        {"ComponentChangeForm", "btnSave", QAccessible::Button, "Save", kNoCheck},
+        {"ComponentChangeForm", "btnLoad", QAccessible::Button, "Load", kNoCheck},
+        {"Form3", "Form3", QAccessible::Window, "Form3", kNoCheck},
+        {"Form3", "Label1", QAccessible::StaticText, "Label1", kNoCheck},
+        {"Form3", "Memo1", QAccessible::EditableText, "Memo1", kNoCheck},
+        {"Form3", "Button1", QAccessible::Button, "Button1", kNoCheck},
+        {"Form3", "ListBox1", QAccessible::List, "ListBox1", kNoCheck},
+    };
+    size_t controls = 0;
+    for (TForm* form : Windows())
+        for (int i = 0; i < form->ComponentCount(); ++i) controls += AsControl(form->Components(i)) != nullptr;
+    // The three hidden component lists are the tool window's too, while it is shown.
+    EXPECT_EQ(std::size(rows), Windows().size() + controls - 3) << "a row for each window and each of its controls";
+
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.Window) + "." + row.Control);
+        TForm* form = nullptr;
+        for (TForm* f : Windows())
+            if (f->Name() == row.Window) form = f;
+        ASSERT_NE(form, nullptr);
+        TControl* control = row.Control == form->Name() ? form : AsControl(form->FindComponent(row.Control));
+        ASSERT_NE(control, nullptr);
+        QAccessibleInterface* iface = Read(*control);
+        ASSERT_NE(iface, nullptr);
+        EXPECT_EQ(iface->role(), row.Role);
+        EXPECT_EQ(NameOf(iface), row.Name);
+        QAccessible::State state = iface->state();
+        EXPECT_FALSE(state.invisible);
+        EXPECT_EQ(state.checkable, row.Checked.has_value());
+        if (row.Checked) {
+            EXPECT_EQ(state.checked, *row.Checked);
+        }
+        // Each control stands right below the control it is placed in, at its place among the shown ones.
+        if (control != form) {
+            QAccessibleInterface* parent = iface->parent();
+            ASSERT_NE(parent, nullptr);
+            EXPECT_EQ(parent->object(), WidgetOf(*control->Parent()));
+            int index = parent->indexOfChild(iface);
+            ASSERT_GE(index, 0);
+            EXPECT_EQ(parent->child(index), iface);
+        }
+    }
+    // The speed buttons and the buttons can be pressed; the combo box tells its text as its value.
+    for (TControl* c : std::initializer_list<TControl*>{ComponentChangeForm->btnComponentUp, ComponentChangeForm->btnSave,
+                                                        ComponentChangeForm->RBItalic})
+        EXPECT_TRUE(Read(*c)->actionInterface() &&
+                    Read(*c)->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()))
+            << c->Name();
+    EXPECT_EQ(Read(*ComponentChangeForm->CBSize)->text(QAccessible::Value), QStringLiteral("8"));
+}
+
+// Below a window or a group box a screen reader finds the visible child
+// controls and nothing else: not the hidden component lists, not a control
+// made invisible, not a widget that is no control's.
+TEST_F(AccessibilityTest, OnlyVisibleControlsAreInTheTree) {
+    ShowTool();
+    for (TWinControl* container : std::initializer_list<TWinControl*>{
+             Form1, ComponentChangeForm, Form3, ComponentChangeForm->GBFontStyle, ComponentChangeForm->GBComponentPos})
+        EXPECT_EQ(ChildObjects(Read(*container)), ShownChildControls(*container)) << container->Name();
+    EXPECT_EQ(Read(*ComponentChangeForm)->childCount(), 7) << "of its 22 controls, 7 stand in the window itself";
+    EXPECT_EQ(ComponentChangeForm->ComponentCount(), 25) << "the hidden component lists are there";
+
+    Form3->Button1->SetVisible(false);
+    EXPECT_EQ(ChildObjects(Read(*Form3)), (std::vector<QObject*>{WidgetOf(*Form3->Label1), WidgetOf(*Form3->Memo1),
+                                                                 WidgetOf(*Form3->ListBox1)}));
+    Form3->Button1->SetVisible(true);
+    EXPECT_EQ(ChildObjects(Read(*Form3)), ShownChildControls(*Form3));
+
+    // A frame drawn around a control, above it among its siblings, is no control.
+    QFrame frame(WidgetOf(*Form3));
+    frame.setGeometry(238, 222, 133, 109);
+    frame.show();
+    frame.raise();
+    EXPECT_EQ(ChildObjects(Read(*Form3)), ShownChildControls(*Form3));
+    EXPECT_EQ(Read(*Form3)->indexOfChild(QAccessible::queryAccessibleInterface(&frame)), -1);
+    QPoint middle = WidgetOf(*Form3)->mapToGlobal(QPoint(300, 270));
+    EXPECT_EQ(Read(*Form3)->childAt(middle.x(), middle.y()), Read(*Form3->Button1));
+}
+
+TEST_F(AccessibilityTest, TheFocusedControlSaysSo) {
+    QApplication::processEvents();
+    EXPECT_TRUE(Read(*Form1->Edit1)->state().focused) << "the first control in tab order";
+    EXPECT_FALSE(Read(*Form1->Button1)->state().focused);
+    ShowTool();
+    QApplication::processEvents();
+    EXPECT_TRUE(Read(*ComponentChangeForm->CBFormSelect)->state().focused);
+    EXPECT_FALSE(Read(*Form1->Edit1)->state().focused);
+    EXPECT_FALSE(Read(*ComponentChangeForm->LBComponentSelect)->state().focused);
+}
+
+// The status bar is named by its text; every new text is announced, so that
+// a screen reader reads out what a selection selected.
+TEST_F(AccessibilityTest, TheStatusTextIsTheStatusBarsNameAndItsChangeIsAnnounced) {
+    Pick("Form3", "Button1");
+    QAccessibleInterface* bar = Read(*ComponentChangeForm->StatusBar1);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->role(), QAccessible::StatusBar);
+    EXPECT_EQ(NameOf(bar), "Button1 is at (240, 224)");
+    EXPECT_EQ(AnnouncedTimes(QAccessible::NameChanged, bar->object()), 1);
+
+    ReleaseOver("Memo1");
+    EXPECT_EQ(NameOf(bar), "Memo1 is at (16, 16)");
+    EXPECT_EQ(AnnouncedTimes(QAccessible::NameChanged, bar->object()), 2);
+}
+
+// A screen reader presses a button through its action: a radio button becomes
+// the checked one of its group, and both changes are announced.
+TEST_F(AccessibilityTest, PressingThroughTheScreenReaderActsAsAClick) {
+    Pick("Form3", "Button1");
+    TComponentChangeForm& tool = *ComponentChangeForm;
+    Read(*tool.RBItalic)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(tool.RBItalic->Checked());
+    EXPECT_FALSE(tool.RBNormal->Checked());
+    EXPECT_TRUE(Read(*tool.RBItalic)->state().checked);
+    EXPECT_FALSE(Read(*tool.RBNormal)->state().checked);
+    EXPECT_TRUE(Form3->Button1->Font()->Style() & StyleBit(fsItalic));
+    auto checkedChanges = [](const TControl& c) {
+        int n = 0;
+        for (const auto& a : Announcements())
+            n += a.Type == QAccessible::StateChanged && a.Object == WidgetOf(c) && a.Changed.checked;
+        return n;
+    };
+    EXPECT_EQ(checkedChanges(*tool.RBItalic), 1);
+    EXPECT_EQ(checkedChanges(*tool.RBNormal), 1);
+
+    Read(*tool.btnComponentRight)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(Form3->Button1->Left(), 241);
+}
+
+// A name from a caption drops the key letter's marker; the arrow buttons are
+// named by the Tag that tells the shared command where to move.
+TEST_F(AccessibilityTest, NamesFollowCaptionsAndTags) {
+    struct Case {
+        const char* Caption;
+        const char* Said;
+    };
+    for (Case c : {Case{"&Save", "Save"}, Case{"Save && Load", "Save & Load"}, Case{"S&ave", "Save"},
+                   Case{"&&&Load", "&Load"}, Case{"Load&", "Load&"}, Case{"", ""}})
+        EXPECT_EQ(WithoutAccelMarker(QString::fromUtf8(c.Caption)).toStdString(), c.Said) << c.Caption;
+
+    ShowTool();
+    TComponentChangeForm& tool = *ComponentChangeForm;
+    tool.btnLoad->SetCaption("&Load");
+    EXPECT_EQ(NameOf(Read(*tool.btnLoad)), "Load");
+    tool.RBBlod->SetCaption("B&lod");
+    EXPECT_EQ(NameOf(Read(*tool.RBBlod)), "Blod");
+    tool.GBFontStyle->SetCaption("&Font");
+    EXPECT_EQ(NameOf(Read(*tool.GBFontStyle)), "Font");
+
+    tool.btnComponentUp->SetTag(3);
+    EXPECT_EQ(NameOf(Read(*tool.btnComponentUp)), "Right");
+    tool.btnComponentUp->SetTag(7);
+    EXPECT_EQ(NameOf(Read(*tool.btnComponentUp)), "btnComponentUp") << "no row: its component name";
+    tool.btnComponentUp->SetCaption("Higher");
+    EXPECT_EQ(NameOf(Read(*tool.btnComponentUp)), "Higher") << "a caption names it first";
+    // A caption that names nothing, an edit's text, is not its name.
+    tool.edComponentShift->SetText("5");
+    EXPECT_EQ(NameOf(Read(*tool.edComponentShift)), "Step");
+}
