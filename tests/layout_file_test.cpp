@@ -907,8 +907,8 @@ TEST_F(LayoutFileTest, FileOrFolderWithoutAccessChangesNothing) {
         std::string Message;
         bool StreamEmpty;  // a failed load empties it, a failed save keeps its records
     } rows[] = {
-        {"Load: a file without read access", "load", 0755, 0000, "Cannot open file " + path + ".", true},
-        {"Save: a folder without write access", "save", 0555, 0666, "Cannot create file " + path + ".", false},
+        // The folder is this user's, or the file would be looked for in the state folder.
+        {"Load: a file without read access", "load", 0777, 0000, "Cannot open file " + path + ".", true},
         {"Save: a file without write access", "save", 0777, 0444, "Cannot create file " + path + ".", false},
     };
     std::string skipped;

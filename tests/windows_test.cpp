@@ -1,3 +1,4 @@
+#include "app/LayoutFilePlace.h"
 #include "app/Unit1.h"
 #include "app/Unit2.h"
 #include "app/Unit3.h"
@@ -5,6 +6,7 @@
 #include "tool_steps.h"
 #include "toolkit/Application.h"
 #include "toolkit/Layout.h"
+#include "toolkit/SysUtils.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -533,6 +535,7 @@ TEST_F(WindowsTest, ListBoxDrawsItsItemsAtTheItemHeightWhereItemAtPosFindsThem) 
     }
 }
 
+// Folders that this user may write: the file goes beside the program.
 TEST_F(WindowsTest, LayoutFileIsBesideTheProgramFile) {
     struct Row {
         const char* name;
@@ -541,16 +544,18 @@ TEST_F(WindowsTest, LayoutFileIsBesideTheProgramFile) {
     };
     const Row rows[] = {
         {"a plain folder", "/opt/morvane/bin/morvane", "/opt/morvane/bin/ComStyle.cs"},
-        {"a folder with a colon", "/tmp/C:/morvane", "/tmp/C:/ComStyle.cs"},
-        {"a folder with a colon in its name", "/tmp/a:b/morvane", "/tmp/a:b/ComStyle.cs"},
-        {"a folder with a backslash", "/tmp/x\\y/morvane", "/tmp/x\\y/ComStyle.cs"},
-        {"the root folder", "/morvane", "/ComStyle.cs"},
+        {"a folder with a colon", "/C:/morvane", "/C:/ComStyle.cs"},
+        {"a folder with a colon in its name", "/a:b/morvane", "/a:b/ComStyle.cs"},
+        {"a folder with a backslash", "/x\\y/morvane", "/x\\y/ComStyle.cs"},
         {"a file name with a dot", "/srv/tools/demo.exe", "/srv/tools/ComStyle.cs"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(LayoutFileFor(row.exe), row.layout);
+        std::string exe = Folder() + row.exe;
+        ASSERT_TRUE(QDir().mkpath(QString::fromStdString(ExtractFilePath(exe))));
+        EXPECT_EQ(LayoutFileFor(exe), Folder() + row.layout);
     }
+    EXPECT_EQ(ExtractFilePath("/morvane"), "/") << "the root folder";
 }
 
 TEST_F(WindowsTest, LayoutFileNameFollowsTheProgramFileNotTheWorkingDirectory) {

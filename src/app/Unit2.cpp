@@ -1,5 +1,6 @@
 #include "app/Unit2.h"
 
+#include "app/LayoutFilePlace.h"
 #include "toolkit/Application.h"
 #include "toolkit/SysUtils.h"
 
@@ -13,8 +14,6 @@ const TMetaClass& TComponentChangeForm::StaticClass() {
     static const TMetaClass cls("TComponentChangeForm", &TForm::StaticClass());
     return cls;
 }
-
-std::string LayoutFileFor(const std::string& exeName) { return ExtractFilePath(exeName) + "ComStyle.cs"; }
 
 TComponentChangeForm::TComponentChangeForm(TComponent* Owner) : TForm(Owner) {
     ReadLayout("Unit2",

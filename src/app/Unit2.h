@@ -68,6 +68,3 @@ extern TControl* SelectedControl;
 extern int FormIndex;
 extern int ComponentIndex;
 extern TMemoryStream* LayoutStream;
-
-// The layout file beside a program file.
-std::string LayoutFileFor(const std::string& exeName);

@@ -1,4 +1,8 @@
+#include "app/CommandLine.h"
 #include "app/Program.h"
 #include "toolkit/qt/Platform.h"
 
-int main(int argc, char** argv) { return RunProgram(argc, argv, MorvaneMain); }
+int main(int argc, char** argv) {
+    if (auto status = AnswerOwnOption(argc, argv)) return *status;
+    return RunProgram(argc, argv, MorvaneMain);
+}

@@ -2,6 +2,7 @@
 
 #include "toolkit/SysUtils.h"
 #include "toolkit/TextCodec.h"
+#include "toolkit/UserFilePlace.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -134,6 +135,7 @@ void SetWriteFault(TWriteFault fault) { Fault() = std::move(fault); }
 
 void WriteFileAtomically(const std::string& fileName, const std::vector<uint8_t>& bytes) {
     auto failed = [&] { return EFCreateError(Format(msg::CreateError, {SystemToBig5(fileName)})); };
+    MakeFoldersFor(fileName);
     std::string target;
     struct stat st {};
     bool exists = false;

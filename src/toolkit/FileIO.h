@@ -11,10 +11,11 @@
 
 // Writes a file so that it is either the old one or the new one, whole: the
 // bytes go to a temporary file beside it, are written to the disk, then
-// renamed over it. A link is followed to what it names; only a regular file,
-// or nothing, may stand there. EFCreateError "Cannot create file <name>" on
-// any failure of any step, with the old file as it was and no temporary file
-// left behind.
+// renamed over it. Folders missing on the way are made first, open to this
+// user only (a state folder's first save). A link is followed to what it
+// names; only a regular file, or nothing, may stand there. EFCreateError
+// "Cannot create file <name>" on any failure of any step, with the old file as
+// it was and no temporary file left behind.
 void WriteFileAtomically(const std::string& fileName, const std::vector<uint8_t>& bytes);
 
 // A file larger than the reader was allowed to take.

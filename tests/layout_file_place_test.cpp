@@ -1,0 +1,249 @@
+// Where the layout file lives: beside the program when this user may write the
+// program's folder, else in the user's state folder. Each run is a child
+// process that runs as a user without root (nobody, when the tests run as root,
+// since root may write every folder), so that a read-only folder is one.
+
+#include "app/Unit1.h"
+#include "app/Unit2.h"
+#include "app/Unit3.h"
+#include "support/Fixtures.h"
+
+#include <QDir>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+
+namespace {
+
+constexpr const char* kChildFolder = "MORVANE_PLACE_CHILD_FOLDER";    // the program's folder
+constexpr const char* kChildCommand = "MORVANE_PLACE_CHILD_COMMAND";  // what the run does, below
+constexpr const char* kChildReport = "place-child: ";
+constexpr uid_t kNobody = 65534;
+
+using TReport = std::map<std::string, std::string>;
+
+bool IsRoot() { return ::geteuid() == 0; }
+
+// A folder the child's user owns, with the given mode.
+void MakeFolder(const std::string& path, mode_t mode) {
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(path)));
+    if (IsRoot()) {
+        ASSERT_EQ(::chown(path.c_str(), kNobody, kNobody), 0);
+    }
+    ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+}
+
+bool Exists(const std::string& path) { return QFileInfo::exists(QString::fromStdString(path)); }
+
+mode_t ModeOf(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+struct TRun {
+    int Exit = -1;
+    std::string Output;
+};
+
+// A program run as a user without root, with the environment given.
+TRun RunAsUser(const QString& program, const QStringList& arguments, const QProcessEnvironment& env) {
+    QProcess child;
+    child.setProcessEnvironment(env);
+    if (IsRoot())
+        child.setChildProcessModifier([] {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(111);
+        });
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(program, arguments);
+    if (!child.waitForFinished(120000)) {
+        child.kill();
+        child.waitForFinished();
+    }
+    TRun run;
+    run.Output = child.readAll().toStdString();
+    if (child.exitStatus() == QProcess::NormalExit) run.Exit = child.exitCode();
+    return run;
+}
+
+// This test program again, running only the child test below.
+TReport RunChild(const std::string& folder, const std::string& command, QProcessEnvironment env) {
+    env.insert(kChildFolder, QString::fromStdString(folder));
+    env.insert(kChildCommand, QString::fromStdString(command));
+    TRun run = RunAsUser(QCoreApplication::applicationFilePath(), {"--gtest_filter=LayoutFilePlaceChild.*"}, env);
+    TReport report{{"output", run.Output}, {"exit", std::to_string(run.Exit)}};
+    const std::string& output = run.Output;
+    size_t at = 0;
+    while ((at = output.find(kChildReport, at)) != std::string::npos) {
+        at += std::strlen(kChildReport);
+        size_t end = output.find('\n', at);
+        std::string pair = output.substr(at, end - at);
+        size_t equals = pair.find('=');
+        report[pair.substr(0, equals)] = pair.substr(equals + 1);
+        at = end;
+    }
+    return report;
+}
+
+class LayoutFilePlaceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        // The child's user passes through the test's own folder to one of its own.
+        ASSERT_EQ(::chmod(dir_.path().toStdString().c_str(), 0755), 0);
+        MakeFolder(Root(), 0755);
+        MakeFolder(Home(), 0700);
+    }
+    void TearDown() override { ::chmod(Program().c_str(), 0755); }
+
+    std::string Root() const { return dir_.path().toStdString() + "/user"; }
+    std::string Program() const { return Root() + "/program"; }
+    std::string Home() const { return Root() + "/home"; }
+
+    // The environment of a run: its home and, unless null, XDG_STATE_HOME.
+    QProcessEnvironment Environment(const char* stateHome) const {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", QString::fromStdString(Home()));
+        env.remove("XDG_STATE_HOME");
+        if (stateHome) env.insert("XDG_STATE_HOME", stateHome);
+        return env;
+    }
+
+    QTemporaryDir dir_;
+};
+
+TEST_F(LayoutFilePlaceTest, WritableProgramFolderKeepsTheFileBesideTheProgram) {
+    MakeFolder(Program(), 0755);
+    TReport saved = RunChild(Program(), "save", Environment((Root() + "/state").c_str()));
+    EXPECT_EQ(saved["layout-file"], Program() + "/ComStyle.cs") << saved["output"];
+    EXPECT_EQ(saved["boxes"], "") << saved["output"];
+    EXPECT_TRUE(Exists(Program() + "/ComStyle.cs"));
+    EXPECT_FALSE(Exists(Root() + "/state"));
+}
+
+// An installed program: its folder is not the user's, so the file goes to the
+// state folder, which the first save makes; a later run loads it from there.
+TEST_F(LayoutFilePlaceTest, ReadOnlyProgramFolderKeepsTheFileInTheStateFolder) {
+    struct {
+        const char* What;
+        std::string StateHome;  // empty: unset
+        std::string Folder;     // where the file is to go
+    } rows[] = {
+        {"XDG_STATE_HOME set", Root() + "/state", Root() + "/state/morvane"},
+        {"XDG_STATE_HOME unset", "", Home() + "/.local/state/morvane"},
+        {"XDG_STATE_HOME relative", "state", Home() + "/.local/state/morvane"},
+    };
+    MakeFolder(Program(), 0555);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.What);
+        QDir(QString::fromStdString(Root() + "/state")).removeRecursively();
+        QDir(QString::fromStdString(Home() + "/.local")).removeRecursively();
+        QProcessEnvironment env = Environment(row.StateHome.empty() ? nullptr : row.StateHome.c_str());
+        const std::string file = row.Folder + "/ComStyle.cs";
+
+        TReport saved = RunChild(Program(), "save", env);
+        EXPECT_EQ(saved["layout-file"], file) << saved["output"];
+        EXPECT_EQ(saved["boxes"], "") << saved["output"];
+        EXPECT_TRUE(Exists(file));
+        EXPECT_EQ(ModeOf(row.Folder), 0700u);
+        EXPECT_FALSE(Exists(Program() + "/ComStyle.cs"));
+
+        TReport loaded = RunChild(Program(), "load", env);
+        EXPECT_EQ(loaded["boxes"], "") << loaded["output"];
+        EXPECT_EQ(loaded["button1-left"], "241") << loaded["output"];
+    }
+}
+
+TEST_F(LayoutFilePlaceTest, StateFolderThatCannotBeMadeFailsTheSaveWithItsPath) {
+    MakeFolder(Program(), 0555);
+    MakeFolder(Root() + "/locked", 0555);
+    const std::string file = Root() + "/locked/state/morvane/ComStyle.cs";
+    TReport saved = RunChild(Program(), "save", Environment((Root() + "/locked/state").c_str()));
+    EXPECT_EQ(saved["boxes"], "Cannot create file " + file + ".;") << saved["output"];
+    EXPECT_EQ(saved["tool-window"], "open");
+    EXPECT_FALSE(Exists(Root() + "/locked/state"));
+}
+
+// The place is chosen once, when the tool window is made: a folder that turns
+// writable during the run changes nothing, so Load finds what Save wrote.
+TEST_F(LayoutFilePlaceTest, SaveAndLoadOfOneRunUseOneFileWhateverTheFolderBecomes) {
+    MakeFolder(Program(), 0555);
+    const std::string file = Root() + "/state/morvane/ComStyle.cs";
+    TReport run = RunChild(Program(), "open-folder-save-load", Environment((Root() + "/state").c_str()));
+    EXPECT_EQ(run["layout-file"], file) << run["output"];
+    EXPECT_EQ(run["folder-writable"], "yes") << run["output"];
+    EXPECT_EQ(run["boxes"], "") << run["output"];
+    EXPECT_EQ(run["button1-left"], "241") << run["output"];
+    EXPECT_TRUE(Exists(file));
+    EXPECT_FALSE(Exists(Program() + "/ComStyle.cs"));
+}
+
+// The help of the real program names the file that its run would use.
+TEST_F(LayoutFilePlaceTest, HelpOfAnInstalledCopyNamesTheStateFolder) {
+    MakeFolder(Program(), 0755);
+    const QString copy = QString::fromStdString(Program() + "/morvane");
+    ASSERT_TRUE(QFile::copy(MORVANE_PROGRAM, copy));
+    if (IsRoot()) {
+        ASSERT_EQ(::chown(copy.toStdString().c_str(), kNobody, kNobody), 0);
+    }
+    QProcessEnvironment env = Environment((Root() + "/state").c_str());
+    TRun portable = RunAsUser(copy, {"--help"}, env);
+    EXPECT_EQ(portable.Exit, 0) << portable.Output;
+    EXPECT_NE(portable.Output.find("\n  " + Program() + "/ComStyle.cs\n"), std::string::npos) << portable.Output;
+
+    ASSERT_EQ(::chmod(Program().c_str(), 0555), 0);
+    TRun installed = RunAsUser(copy, {"--help"}, env);
+    EXPECT_EQ(installed.Exit, 0) << installed.Output;
+    EXPECT_NE(installed.Output.find("\n  " + Root() + "/state/morvane/ComStyle.cs\n"), std::string::npos)
+        << installed.Output;
+    EXPECT_FALSE(Exists(Root() + "/state")) << "the folder is made by the first save only";
+}
+
+}  // namespace
+
+// Run only as the child of the tests above, which name its folder and command:
+// "save" moves Form3's Button1 to 241 and saves; "load" loads; and
+// "open-folder-save-load" makes the folder writable after start-up, saves
+// Button1 at 241, moves it away and loads.
+TEST(LayoutFilePlaceChild, RunsOneCommandForAProgramInTheFolderItIsGiven) {
+    const char* folder = std::getenv(kChildFolder);
+    if (!folder) GTEST_SKIP() << "runs only as a child process of LayoutFilePlaceTest";
+    const std::string command = std::getenv(kChildCommand) ? std::getenv(kChildCommand) : "";
+    auto report = [](const std::string& key, const std::string& value) {
+        std::printf("%s%s=%s\n", kChildReport, key.c_str(), value.c_str());
+        std::fflush(stdout);
+    };
+    MessageBoxes boxes;
+    ProgramRun run(folder);
+    report("layout-file", ComponentChangeForm->LayoutFileName);
+    Click(*Form1->Button2);
+    if (command == "open-folder-save-load") {
+        ASSERT_EQ(::chmod(folder, 0755), 0);
+        report("folder-writable", ::access(folder, W_OK) == 0 ? "yes" : "no");
+    }
+    if (command != "load") {
+        Form3->Button1->SetLeft(241);
+        Click(*ComponentChangeForm->btnSave);
+    }
+    if (command != "save") {
+        Form3->Button1->SetLeft(5);
+        Click(*Form1->Button2);
+        Click(*ComponentChangeForm->btnLoad);
+        report("button1-left", std::to_string(Form3->Button1->Left()));
+    }
+    std::string texts;
+    for (const std::string& text : boxes.Texts()) texts += text + ";";
+    report("boxes", texts);
+    report("tool-window", ComponentChangeForm->Visible() ? "open" : "closed");
+}
