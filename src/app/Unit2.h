@@ -8,7 +8,7 @@
 #include "toolkit/GroupBox.h"
 #include "toolkit/Label.h"
 #include "toolkit/ListBox.h"
-#include "toolkit/MemoryStream.h"
+#include "streaming/MemoryStream.h"
 #include "toolkit/StatusBar.h"
 
 #include <memory>

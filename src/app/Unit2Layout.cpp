@@ -23,10 +23,6 @@ void ForEachSavedControl(const std::function<void(TControl&)>& visit) {
     }
 }
 
-std::string Described(const std::string& className, const std::string& name) {
-    return className + " " + (name.empty() ? std::string("(unnamed)") : name);
-}
-
 }  // namespace
 
 void TComponentChangeForm::btnSaveClick(TObject*) {
@@ -51,16 +47,7 @@ void TComponentChangeForm::btnLoadClick(TObject*) {
     // The whole file is checked against the controls before any of them changes.
     std::vector<TResolvedRecord> records;
     ForEachSavedControl([&records](TControl& control) {
-        size_t consumed = 0;
-        TComponentRecord record =
-            DecodeRecord(LayoutStream->Current(), LayoutStream->Remaining(), control, consumed);
-        if (record.ClassName != control.ClassName() || record.Name != control.Name())
-            throw EReadError(Format("Record %d of the layout file is %s, but the control in its place is %s",
-                                    {IntToStr(static_cast<int64_t>(records.size()) + 1),
-                                     Described(record.ClassName, record.Name),
-                                     Described(control.ClassName(), control.Name())}));
-        records.push_back(ResolveRecord(control, record));
-        LayoutStream->Skip(consumed);
+        records.push_back(ReadLayoutRecord(*LayoutStream, control, static_cast<int>(records.size()) + 1));
     });
     for (const auto& record : records) ApplyRecord(record);
     Close();

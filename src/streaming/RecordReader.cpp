@@ -372,4 +372,23 @@ TResolvedRecord ReadRecord(TMemoryStream& stream, TComponent& target) {
     return resolved;
 }
 
-void TMemoryStream::ReadComponent(TComponent& component) { ApplyRecord(ReadRecord(*this, component)); }
+namespace {
+
+constexpr const char* kRecordOfAnotherControl = "Record %d of the layout file is %s, but the control in its place is %s";
+
+std::string Described(const std::string& className, const std::string& name) {
+    return className + " " + (name.empty() ? std::string("(unnamed)") : name);
+}
+
+}  // namespace
+
+TResolvedRecord ReadLayoutRecord(TMemoryStream& stream, TComponent& target, int number) {
+    size_t consumed = 0;
+    TComponentRecord record = DecodeRecord(stream.Current(), stream.Remaining(), target, consumed);
+    if (record.ClassName != target.ClassName() || record.Name != target.Name())
+        throw EReadError(Format(kRecordOfAnotherControl, {IntToStr(number), Described(record.ClassName, record.Name),
+                                                          Described(target.ClassName(), target.Name())}));
+    TResolvedRecord resolved = ResolveRecord(target, record);
+    stream.Skip(consumed);
+    return resolved;
+}

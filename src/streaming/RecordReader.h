@@ -3,7 +3,7 @@
 // control, apply them. Decoding and resolving change nothing.
 
 #include "toolkit/Filer.h"
-#include "toolkit/MemoryStream.h"
+#include "streaming/MemoryStream.h"
 #include "toolkit/PropertyValue.h"
 
 #include <cstddef>
@@ -25,6 +25,11 @@ TComponentRecord DecodeRecord(const uint8_t* data, size_t size, const TComponent
 // Decodes and resolves the record at the stream's position for a control;
 // on success the position stands after the record. Nothing changes on failure.
 TResolvedRecord ReadRecord(TMemoryStream& stream, TComponent& target);
+
+// The same for a layout file, whose records stand in the order of the
+// program's controls: the record for the number-th control (from 1) must
+// also bear that control's class name and name, else EReadError naming both.
+TResolvedRecord ReadLayoutRecord(TMemoryStream& stream, TComponent& target, int number);
 
 // The records of a layout file as its bytes say, with no control to check
 // them against: what a person or another program is shown of the file.

@@ -1,7 +1,6 @@
 #include "streaming/RecordWriter.h"
 
 #include "streaming/ValueCode.h"
-#include "toolkit/MemoryStream.h"
 #include "toolkit/TypInfo.h"
 
 #include <cmath>
@@ -279,11 +278,6 @@ std::vector<uint8_t> EncodeRecord(const TComponent& component) {
     out.reserve(128);
     Writer(out).Record(component);
     return out;
-}
-
-void TMemoryStream::WriteComponent(const TComponent& component) {
-    std::vector<uint8_t> bytes = EncodeRecord(component);
-    Write(bytes.data(), bytes.size());
 }
 
 std::vector<uint8_t> EncodeRecordTree(const TComponentRecord& record) {

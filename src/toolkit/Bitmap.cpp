@@ -20,12 +20,6 @@ uint16_t U16(const std::string& b, size_t at) {
     return v;
 }
 
-std::string LengthPrefixed(const std::string& bytes) {
-    uint32_t n = static_cast<uint32_t>(bytes.size());
-    std::string out(reinterpret_cast<const char*>(&n), 4);
-    return out + bytes;
-}
-
 // A bitmap's own entry in a stream: the length of its BMP file, then the file.
 std::vector<TPropInfo> DataEntry() {
     TPropInfo p;
@@ -35,7 +29,7 @@ std::vector<TPropInfo> DataEntry() {
         const auto& bmp = static_cast<const TBitmap&>(o);
         if (bmp.Empty()) return std::nullopt;
         TValue v = TValue::Of(TValueKind::Binary);
-        v.Text = LengthPrefixed(bmp.BmpBytes());
+        v.Text = TBitmap::DataOf(bmp.BmpBytes());
         return v;
     };
     p.CheckValue = [](const TValue& v) {
@@ -53,6 +47,14 @@ std::vector<TPropInfo> DataEntry() {
 const TMetaClass& TBitmap::StaticClass() {
     static const TMetaClass cls("TBitmap", &TPersistent::StaticClass(), nullptr, nullptr, DataEntry);
     return cls;
+}
+
+std::string TBitmap::DataOf(const std::string& bmp) {
+    auto n = static_cast<uint32_t>(bmp.size());
+    std::string data;
+    data.reserve(4 + bmp.size());
+    for (int shift = 0; shift < 32; shift += 8) data.push_back(static_cast<char>((n >> shift) & 0xFF));
+    return data + bmp;
 }
 
 bool TBitmap::IsValidBmp(const std::string& b, int* width, int* height) {

@@ -20,6 +20,8 @@ public:
 
     // Checks the header of a BMP file against the bytes really there.
     static bool IsValidBmp(const std::string& bytes, int* width = nullptr, int* height = nullptr);
+    // A BMP file as the bitmap's Data entry carries it: its length in 4 bytes, then the file.
+    static std::string DataOf(const std::string& bmp);
 
     std::function<void()> OnChange;
 

@@ -77,7 +77,7 @@ std::vector<TWinControl*> TForm::TabChain() const {
 void TForm::UserMoved(int left, int top) { SetBounds(left, top, Width(), Height()); }
 
 void TForm::UserResized(int clientWidth, int clientHeight) {
-    SetBounds(Left(), Top(), clientWidth + 8, clientHeight + 27);
+    SetBounds(Left(), Top(), clientWidth + kFrame.Width, clientHeight + kFrame.Height);
 }
 
 void TForm::ReadLayout(const std::string& resource, std::initializer_list<TMemberBinding> members,

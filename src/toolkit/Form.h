@@ -1,6 +1,5 @@
 #pragma once
-// Top-level windows. A form's Width and Height are its outer size; its
-// client area is 8 pixels narrower and 27 pixels lower (border and caption).
+// Top-level windows. A form's Width and Height are its outer size.
 
 #include "toolkit/Control.h"
 
@@ -48,12 +47,16 @@ class TForm : public TWinControl {
     TOOLKIT_CLASS(TForm)
 
 public:
+    // What the window's frame takes of its outer size: a 4-pixel border on
+    // each side, and the 19-pixel caption above.
+    static constexpr TSize kFrame{8, 27};
+
     explicit TForm(TComponent* AOwner);
     ~TForm() override;
 
     TColor Color() const { return color_; }
     void SetColor(TColor value);
-    TRect ClientRect() const override { return {0, 0, Width() - 8, Height() - 27}; }
+    TRect ClientRect() const override { return {0, 0, Width() - kFrame.Width, Height() - kFrame.Height}; }
 
     // Showing a hidden form runs OnShow and activates it; a visible form is left alone.
     void SetVisible(bool value) override;

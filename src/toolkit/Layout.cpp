@@ -1,5 +1,6 @@
 #include "toolkit/Layout.h"
 
+#include "toolkit/Bitmap.h"
 #include "toolkit/Filer.h"
 #include "toolkit/SysUtils.h"
 #include "toolkit/TextCodec.h"
@@ -153,10 +154,8 @@ private:
         QFile file(QString::fromStdString(":/glyphs/" + name));
         if (!file.open(QIODevice::ReadOnly)) Fail("no picture " + name);
         QByteArray bytes = file.readAll();
-        uint32_t n = static_cast<uint32_t>(bytes.size());
         TValue v = TValue::Of(TValueKind::Binary);
-        v.Text.assign(reinterpret_cast<const char*>(&n), 4);
-        v.Text.append(bytes.constData(), static_cast<size_t>(bytes.size()));
+        v.Text = TBitmap::DataOf(bytes.toStdString());
         return v;
     }
 

@@ -1,5 +1,7 @@
-#include "toolkit/MemoryStream.h"
+#include "streaming/MemoryStream.h"
 
+#include "streaming/RecordReader.h"
+#include "streaming/RecordWriter.h"
 #include "toolkit/FileIO.h"
 #include "toolkit/SysUtils.h"
 
@@ -27,12 +29,6 @@ void TMemoryStream::Write(const void* bytes, size_t count) {
     position_ = static_cast<int64_t>(end);
 }
 
-void TMemoryStream::ReadBuffer(void* bytes, size_t count) {
-    if (count > Remaining()) throw EReadError(msg::ReadError);
-    if (count) std::memcpy(bytes, Current(), count);
-    position_ += static_cast<int64_t>(count);
-}
-
 void TMemoryStream::Skip(size_t count) {
     if (count > Remaining()) throw EReadError(msg::ReadError);
     position_ += static_cast<int64_t>(count);
@@ -56,3 +52,10 @@ void TMemoryStream::LoadFromFile(const std::string& fileName) {
     }
     data_.swap(bytes);
 }
+
+void TMemoryStream::WriteComponent(const TComponent& component) {
+    std::vector<uint8_t> bytes = EncodeRecord(component);
+    Write(bytes.data(), bytes.size());
+}
+
+void TMemoryStream::ReadComponent(TComponent& component) { ApplyRecord(ReadRecord(*this, component)); }

@@ -24,8 +24,6 @@ public:
 
     // Writes at the position, overwriting and extending; the position follows.
     void Write(const void* bytes, size_t count);
-    // Reads exactly count bytes, or EReadError "Stream read error" and nothing read.
-    void ReadBuffer(void* bytes, size_t count);
     void Skip(size_t count);
     void Clear();
 
@@ -42,9 +40,10 @@ public:
     // a few hundred megabytes.
     static constexpr size_t kMaxFileSize = size_t{32} << 20;
 
-    // The record of one component at the position (the control record format).
+    // The record of one component at the position.
     void WriteComponent(const TComponent& component);
-    // The record at the position applied to an existing component.
+    // The record at the position applied to an existing component; the
+    // position then stands after it.
     void ReadComponent(TComponent& component);
 
 private:
