@@ -3,6 +3,7 @@
 #   scripts/install-deps.sh run     build and run the program (the default)
 #   scripts/install-deps.sh test    also build and run every test of scripts/test.sh
 #   scripts/install-deps.sh a11y    also show a run's accessibility tree (scripts/a11y-tree.sh)
+#   scripts/install-deps.sh bench   build and run the benchmarks of scripts/bench.sh
 # Several purposes may be named at once. Prints nothing when everything is
 # there; otherwise apt shows its own progress.
 set -euo pipefail
@@ -46,6 +47,10 @@ a11y_packages=(
   at-spi2-core
   python3-pyatspi
 )
+bench_packages=(
+  "${run_packages[@]}"
+  libbenchmark-dev
+)
 
 [ $# -eq 0 ] && set -- run
 wanted=()
@@ -54,7 +59,8 @@ for purpose in "$@"; do
     run) wanted+=("${run_packages[@]}") ;;
     test) wanted+=("${test_packages[@]}") ;;
     a11y) wanted+=("${a11y_packages[@]}") ;;
-    *) echo "usage: $0 [run|test|a11y]..." >&2; exit 2 ;;
+    bench) wanted+=("${bench_packages[@]}") ;;
+    *) echo "usage: $0 [run|test|a11y|bench]..." >&2; exit 2 ;;
   esac
 done
 

@@ -1,0 +1,189 @@
+// The benchmarks of scripts/bench.sh: Morvane against its anchors, every
+// figure a ratio of two measures taken in the same run, one right after the
+// other, the order switched every repetition. Prints one table.
+//
+//   morvane_bench [--repetitions N] [--starts N] [--extras 1000,10000,100000] [--filter TEXT]
+
+#include "Measures.h"
+#include "PairTable.h"
+#include "toolkit/SysUtils.h"
+#include "toolkit/qt/Platform.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QtGlobal>
+#include <QString>
+
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+struct ProcessRun {
+    double Seconds = 0;
+    double PeakMegabytes = 0;
+};
+
+// One start of a program to its first painted window: the time and the peak resident memory.
+ProcessRun RunOnce(const std::string& path, const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(path.c_str()));
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    auto start = std::chrono::steady_clock::now();
+    pid_t pid;
+    if (posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
+        std::fprintf(stderr, "cannot start %s\n", path.c_str());
+        std::exit(1);
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    ProcessRun run;
+    run.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    run.PeakMegabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "%s ended with status %d\n", path.c_str(), status);
+        std::exit(1);
+    }
+    return run;
+}
+
+std::string Beside(const char* self, const char* name) {
+    std::string s(self);
+    size_t slash = s.rfind('/');
+    return (slash == std::string::npos ? std::string() : s.substr(0, slash + 1)) + name;
+}
+
+std::vector<int> Counts(const std::string& list) {
+    std::vector<int> out;
+    for (size_t at = 0; at < list.size();) {
+        size_t comma = list.find(',', at);
+        out.push_back(std::atoi(list.substr(at, comma - at).c_str()));
+        at = comma == std::string::npos ? list.size() : comma + 1;
+    }
+    return out;
+}
+
+std::string Thousands(int n) {
+    std::string s = std::to_string(n);
+    for (int i = static_cast<int>(s.size()) - 3; i > 0; i -= 3) s.insert(static_cast<size_t>(i), ",");
+    return s;
+}
+
+std::vector<double> Scaled(std::vector<double> v, double factor) {
+    for (double& x : v) x *= factor;
+    return v;
+}
+
+}  // namespace
+
+// The offscreen platform cannot raise a window, and says so at every show.
+void QuietRaise(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (message.contains(QStringLiteral("does not support raise"))) return;
+    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+}
+
+int main(int argc, char** argv) {
+    qInstallMessageHandler(QuietRaise);
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    int repetitions = 20, starts = 20;
+    std::vector<int> extras{1000, 10000, 100000};
+    std::string filter;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        std::string flag = argv[i];
+        if (flag == "--repetitions") repetitions = std::atoi(argv[i + 1]);
+        else if (flag == "--starts") starts = std::atoi(argv[i + 1]);
+        else if (flag == "--extras") extras = Counts(argv[i + 1]);
+        else if (flag == "--filter") filter = argv[i + 1];
+        else {
+            std::fprintf(stderr, "unknown option %s\n", flag.c_str());
+            return 2;
+        }
+    }
+
+    std::vector<PairRow> rows;
+    if (starts > 0 && (filter.empty() || std::string("start").find(filter) != std::string::npos)) {
+        PairRow time{"start-up to the first painted main window", "ms", {}, {}};
+        PairRow memory{"peak memory at the first paint", "MB", {}, {}};
+        std::string morvane = Beside(argv[0], "morvane_first_paint"), anchor = Beside(argv[0], "anchor");
+        for (int i = 0; i < starts; ++i) {
+            // The order switches every pair, so that neither side always runs on a warmer machine.
+            ProcessRun a, b;
+            if (i % 2 == 0) {
+                a = RunOnce(morvane, {});
+                b = RunOnce(anchor, {"--first-paint"});
+            } else {
+                b = RunOnce(anchor, {"--first-paint"});
+                a = RunOnce(morvane, {});
+            }
+            time.Morvane.push_back(a.Seconds * 1e3);
+            time.Anchor.push_back(b.Seconds * 1e3);
+            memory.Morvane.push_back(a.PeakMegabytes);
+            memory.Anchor.push_back(b.PeakMegabytes);
+        }
+        rows.push_back(time);
+        rows.push_back(memory);
+    }
+
+    int bargc = 1;
+    char* bargv[] = {argv[0], nullptr};
+    benchmark::Initialize(&bargc, bargv);
+    StartQt(argc, argv);
+    std::vector<MeasurePair> pairs = RegisterMeasures(extras);
+    RunCollector collector;
+    auto run = [&](const std::string& name) { benchmark::RunSpecifiedBenchmarks(&collector, "^" + name + "(/|$)"); };
+    auto wanted = [&](const std::string& name) { return filter.empty() || name.find(filter) != std::string::npos; };
+    for (int r = 0; r < repetitions; ++r) {
+        for (const auto& p : pairs) {
+            if (!wanted(p.Name)) continue;
+            // The measures of 100,000 controls take seconds each: a few repetitions tell enough.
+            if (p.Name.find("100000") != std::string::npos && r >= 3) continue;
+            bool morvaneFirst = r % 2 == 0;
+            run(p.Name + (morvaneFirst ? "/morvane" : "/anchor"));
+            run(p.Name + (morvaneFirst ? "/anchor" : "/morvane"));
+        }
+        if (!extras.empty() && wanted("make")) {
+            for (size_t i = 0; i < extras.size(); ++i) {
+                if (extras[i] >= 100000 && r >= 3) continue;
+                run("make/" + std::to_string(extras[(r + i) % extras.size()]));
+            }
+        }
+    }
+
+    for (const auto& p : pairs)
+        if (wanted(p.Name))
+            rows.push_back({p.Label, p.Unit, Scaled(collector.Times(p.Name + "/morvane"), 1e6),
+                            Scaled(collector.Times(p.Name + "/anchor"), 1e6)});
+    // The cost per control as the window grows: each count against the smallest.
+    // The making of controls is measured per control already; Save and Load
+    // also walk the program's own 35 controls.
+    for (size_t i = 1; i < extras.size(); ++i) {
+        int base = extras.front(), n = extras[i];
+        std::string versus = ", cost per control at " + Thousands(n) + " vs " + Thousands(base);
+        if (wanted("make"))
+            rows.push_back({"making controls" + versus, "µs", Scaled(collector.Times("make/" + std::to_string(n)), 1e6),
+                            Scaled(collector.Times("make/" + std::to_string(base)), 1e6)});
+        for (const char* what : {"save", "load"}) {
+            std::string big = std::string(what) + "_" + std::to_string(n), small = std::string(what) + "_" + std::to_string(base);
+            if (!wanted(big)) continue;
+            rows.push_back({std::string(what == std::string("save") ? "Save" : "Load") + versus, "µs",
+                            Scaled(collector.Times(big + "/morvane"), 1e6 / (n + 35)),
+                            Scaled(collector.Times(small + "/morvane"), 1e6 / (base + 35))});
+        }
+    }
+    PrintTable(rows);
+    TearDownMeasures();
+    StopQt();
+    return 0;
+}

@@ -1,0 +1,20 @@
+// The anchor program: the three windows in bare Qt, the main one shown.
+// With --first-paint it ends once the main window is painted.
+
+#include "../FirstPaint.h"
+#include "AnchorWindows.h"
+
+#include <QApplication>
+
+#include <cstring>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    SetUpAnchorApplication();
+    if (argc > 1 && std::strcmp(argv[1], "--first-paint") == 0) ExitAfterFirstPaint();
+    AnchorMainWindow main;
+    AnchorToolWindow tool;
+    AnchorSampleWindow sample;
+    main.Window->show();
+    return QApplication::exec();
+}
