@@ -172,8 +172,11 @@ void TWinControl::RemoveControl(TControl* control) {
     if (it != controls_.rend()) controls_.erase(std::next(it).base());
     // Found by address: a windowed control that is being destroyed no longer
     // answers as one, yet it must leave the tab list.
-    auto tab = std::find(tab_list_.begin(), tab_list_.end(), control);
-    if (tab != tab_list_.end()) {
+    // From the end, where the control that goes is found when a window frees
+    // its controls, last made first.
+    auto found = std::find(tab_list_.rbegin(), tab_list_.rend(), control);
+    if (found != tab_list_.rend()) {
+        auto tab = std::next(found).base();
         size_t at = static_cast<size_t>(tab - tab_list_.begin());
         tab_list_.erase(tab);
         for (size_t i = at; i < tab_list_.size(); ++i) tab_list_[i]->tab_order_ = static_cast<int>(i);

@@ -9,6 +9,7 @@
 #include <QMoveEvent>
 #include <QPalette>
 #include <QResizeEvent>
+#include <QTimer>
 
 // The window: the user's close, move and resize go to the toolkit.
 class TQtFormWidget : public QWidget {
@@ -16,6 +17,10 @@ public:
     explicit TQtFormWidget(TForm& form) : form_(form) {}
 
 protected:
+    bool focusNextPrevChild(bool next) override {
+        if (auto* peer = dynamic_cast<TQtFormPeer*>(TQtPeer::Of(form_))) peer->UpdateTabChainIfChanged();
+        return QWidget::focusNextPrevChild(next);
+    }
     void closeEvent(QCloseEvent* event) override {
         // The toolkit decides: the main form ends the program, others hide.
         event->ignore();
@@ -41,7 +46,23 @@ TQtFormPeer::TQtFormPeer(TForm& form) : TTypedPeer(form, new TQtFormWidget(form)
     SyncAll();
 }
 
+void TQtFormPeer::TabChainChanged() {
+    tab_chain_changed_ = true;
+    // A hidden window's path waits for the show.
+    if (tab_chain_update_posted_ || !Widget()->isVisible()) return;
+    tab_chain_update_posted_ = true;
+    QTimer::singleShot(0, Widget(), [this] {
+        tab_chain_update_posted_ = false;
+        UpdateTabChainIfChanged();
+    });
+}
+
+void TQtFormPeer::UpdateTabChainIfChanged() {
+    if (tab_chain_changed_) UpdateTabChain();
+}
+
 void TQtFormPeer::UpdateTabChain() {
+    tab_chain_changed_ = false;
     QWidget* previous = nullptr;
     for (TWinControl* c : Control().TabChain()) {
         TQtPeer* peer = Of(*c);
@@ -65,9 +86,9 @@ bool TQtFormPeer::UpdateOwn(TPeerAspect aspect) {
         if (!form.Visible()) return true;
         w->raise();
         w->activateWindow();
+        UpdateTabChainIfChanged();
         if (!shown_before_) {
             shown_before_ = true;
-            UpdateTabChain();
             // The first control in tab order takes the focus when the window first shows.
             for (TWinControl* c : form.TabChain()) {
                 TQtPeer* peer = Of(*c);

@@ -9,7 +9,10 @@ class TQtFormPeer : public TTypedPeer<TForm, TQtFormWidget> {
 public:
     explicit TQtFormPeer(TForm& form);
 
-    void UpdateTabChain() override;
+    // The path is rebuilt once for a whole batch of changes: when the current
+    // event is over, when the window shows, or when the Tab key needs it first.
+    void TabChainChanged() override;
+    void UpdateTabChainIfChanged();
     QAccessible::Role AccessibleRole() const override { return QAccessible::Window; }
 
 protected:
@@ -17,5 +20,9 @@ protected:
     bool UpdateOwn(TPeerAspect aspect) override;
 
 private:
+    void UpdateTabChain();
+
     bool shown_before_ = false;
+    bool tab_chain_changed_ = true;
+    bool tab_chain_update_posted_ = false;
 };

@@ -111,7 +111,7 @@ void TQtPeer::Update(TPeerAspect aspect) {
     case TPeerAspect::TabOrder:
         UpdateFocusPolicy();
         if (TForm* form = control_.ParentForm())
-            if (TQtPeer* peer = Of(*form)) peer->UpdateTabChain();
+            if (TQtPeer* peer = Of(*form)) peer->TabChainChanged();
         break;
     default: break;
     }

@@ -24,8 +24,8 @@ public:
 
     // The widget that the control's children are placed in.
     virtual QWidget* ChildWidget() const { return widget_; }
-    // Rebuilds the Tab key's path through a window's controls; only a window keeps one.
-    virtual void UpdateTabChain() {}
+    // The Tab key's path through a window's controls has changed; only a window keeps one.
+    virtual void TabChainChanged() {}
 
     // The peer that shows a control, when it has one.
     static TQtPeer* Of(const TControl& control);
