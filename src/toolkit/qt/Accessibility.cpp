@@ -26,26 +26,26 @@ public:
         return QAccessibleWidget::text(t);
     }
 
-    int childCount() const override { return static_cast<int>(ShownChildren().size()); }
+    int childCount() const override { return static_cast<int>(Children().size()); }
 
     QAccessibleInterface* child(int index) const override {
-        std::vector<QWidget*> children = ShownChildren();
+        std::vector<QObject*> children = Children();
         if (index < 0 || index >= static_cast<int>(children.size())) return nullptr;
         return QAccessible::queryAccessibleInterface(children[static_cast<size_t>(index)]);
     }
 
     int indexOfChild(const QAccessibleInterface* child) const override {
-        if (!child) return -1;
-        std::vector<QWidget*> children = ShownChildren();
-        for (size_t i = 0; i < children.size(); ++i)
+        std::vector<QObject*> children = Children();
+        for (size_t i = 0; child && i < children.size(); ++i)
             if (children[i] == child->object()) return static_cast<int>(i);
         return -1;
     }
 
-private:
-    // The widgets of the visible child controls that stand in this widget.
-    std::vector<QWidget*> ShownChildren() const {
-        std::vector<QWidget*> shown;
+protected:
+    // What a screen reader finds right below the widget: the widgets of the
+    // visible child controls that stand in it.
+    virtual std::vector<QObject*> Children() const {
+        std::vector<QObject*> shown;
         TQtPeer* peer = TQtPeer::OfWidget(object());
         auto* container = peer ? dynamic_cast<TWinControl*>(&peer->Control()) : nullptr;
         if (!container) return shown;
@@ -112,20 +112,6 @@ public:
         return s;
     }
 
-    // Qt's own parts: the drop-down list, then the text field.
-    int childCount() const override { return static_cast<int>(Parts().size()); }
-    QAccessibleInterface* child(int index) const override {
-        std::vector<QObject*> parts = Parts();
-        if (index < 0 || index >= static_cast<int>(parts.size())) return nullptr;
-        return QAccessible::queryAccessibleInterface(parts[static_cast<size_t>(index)]);
-    }
-    int indexOfChild(const QAccessibleInterface* child) const override {
-        std::vector<QObject*> parts = Parts();
-        for (size_t i = 0; child && i < parts.size(); ++i)
-            if (parts[i] == child->object()) return static_cast<int>(i);
-        return -1;
-    }
-
     QStringList actionNames() const override {
         return QStringList{showMenuAction(), pressAction()} + ControlAccessible::actionNames();
     }
@@ -142,13 +128,16 @@ public:
         return ControlAccessible::keyBindingsForAction(action);
     }
 
-private:
-    QComboBox* Box() const { return static_cast<QComboBox*>(widget()); }
-    std::vector<QObject*> Parts() const {
+protected:
+    // Qt's own parts: the drop-down list, then the text field.
+    std::vector<QObject*> Children() const override {
         std::vector<QObject*> parts{Box()->view()};
         if (Box()->lineEdit()) parts.push_back(Box()->lineEdit());
         return parts;
     }
+
+private:
+    QComboBox* Box() const { return static_cast<QComboBox*>(widget()); }
 };
 
 QAccessibleInterface* PeerAccessible(const QString&, QObject* object) {
