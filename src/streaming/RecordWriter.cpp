@@ -4,9 +4,65 @@
 #include "toolkit/TypInfo.h"
 
 #include <cmath>
+#include <optional>
 #include <string>
 
 namespace {
+
+// An ordinal property at its declared default is left out; a property
+// declared without one is always written.
+template <class MakeValue>
+std::optional<TValue> UnlessDefault(const TPersistent& o, const TPropInfo& p, MakeValue make) {
+    int64_t v = p.GetOrd(o);
+    if (p.Default && v == *p.Default) return std::nullopt;
+    return make(p, v);
+}
+
+// An integer goes as the name its type gives the value, where it gives one.
+std::optional<TValue> IntegerValue(const TPropInfo& p, int64_t v) {
+    const auto* named = p.Type ? p.Type->FindValue(v) : nullptr;
+    return named ? TValue::Ident(std::string(named->Name)) : TValue::Int(v);
+}
+
+std::optional<TValue> CharValue(const TPropInfo&, int64_t v) { return TValue::Str(std::string(1, static_cast<char>(v))); }
+
+std::optional<TValue> BooleanValue(const TPropInfo&, int64_t v) { return TValue::Bool(v != 0); }
+
+// A value that its enumeration has no name for cannot be written.
+std::optional<TValue> EnumerationValue(const TPropInfo& p, int64_t v) {
+    const auto* named = p.Type->FindValue(v);
+    if (!named) return std::nullopt;
+    return TValue::Ident(std::string(named->Name));
+}
+
+std::optional<TValue> SetValue(const TPropInfo& p, int64_t v) {
+    TValue set = TValue::Of(TValueKind::Set);
+    for (const auto& member : p.Type->Values)  // in ascending order of member
+        if (v & (int64_t{1} << member.Value)) set.Members.emplace_back(member.Name);
+    return set;
+}
+
+// What a published property's entry holds, or nothing when it is left out.
+// Object properties are not values: their own entries follow instead.
+std::optional<TValue> StoredValue(const TPersistent& o, const TPropInfo& p) {
+    switch (p.Kind) {
+    case TPropKind::Integer: return UnlessDefault(o, p, IntegerValue);
+    case TPropKind::Char: return UnlessDefault(o, p, CharValue);
+    case TPropKind::Boolean: return UnlessDefault(o, p, BooleanValue);
+    case TPropKind::Enumeration: return UnlessDefault(o, p, EnumerationValue);
+    case TPropKind::Set: return UnlessDefault(o, p, SetValue);
+    case TPropKind::String: {
+        std::string v = p.GetStr(o);
+        if (v.empty()) return std::nullopt;
+        return TValue::Str(std::move(v));
+    }
+    case TPropKind::Collection: return TValue::Of(TValueKind::Collection);  // the toolkit's collections hold no items
+    case TPropKind::Object:
+    case TPropKind::Method:
+    case TPropKind::Defined: return std::nullopt;
+    }
+    return std::nullopt;
+}
 
 class Writer {
 public:
@@ -185,87 +241,29 @@ private:
     }
 
     void Entries(const std::vector<TPropertyEntry>& entries) {
-        for (const auto& e : entries) {
-            ShortText(e.Path);
-            Value(e.Value);
-        }
+        for (const auto& e : entries) Entry(e.Path, e.Value);
         Byte(0);
     }
 
-    void Entry(const std::string& path) { ShortText(path); }
+    void Entry(const std::string& path, const TValue& value) {
+        ShortText(path);
+        Value(value);
+    }
 
+    // The published properties in their class's order, then the entries the
+    // object defines for itself. An object property's own entries follow
+    // under its name.
     void Properties(const TPersistent& o, const std::string& prefix) {
         for (const TPropInfo* p : o.ClassType()->Properties()) {
             if (!p->Writable() || (p->Stored && !p->Stored(o))) continue;
-            const std::string path = prefix + p->Name;
-            switch (p->Kind) {
-            case TPropKind::Integer: {
-                int64_t v = p->GetOrd(o);
-                if (p->Default && v == *p->Default) break;
-                Entry(path);
-                const auto* named = p->Type ? p->Type->FindValue(v) : nullptr;
-                if (named) Ident(named->Name);
-                else Integer(v);
-                break;
-            }
-            case TPropKind::Char: {
-                int64_t v = p->GetOrd(o);
-                if (p->Default && v == *p->Default) break;
-                Entry(path);
-                Text(std::string(1, static_cast<char>(v)));
-                break;
-            }
-            case TPropKind::Boolean: {
-                int64_t v = p->GetOrd(o);
-                if (p->Default && v == *p->Default) break;
-                Entry(path);
-                Code(v ? ValueCode::True : ValueCode::False);
-                break;
-            }
-            case TPropKind::Enumeration: {
-                int64_t v = p->GetOrd(o);
-                if (p->Default && v == *p->Default) break;
-                const auto* named = p->Type->FindValue(v);
-                if (!named) break;
-                Entry(path);
-                Ident(named->Name);
-                break;
-            }
-            case TPropKind::Set: {
-                int64_t v = p->GetOrd(o);
-                if (p->Default && v == *p->Default) break;
-                Entry(path);
-                Code(ValueCode::Set);
-                for (const auto& member : p->Type->Values)  // in ascending order of member
-                    if (v & (int64_t{1} << member.Value)) ShortText(std::string(member.Name));
-                Byte(0);
-                break;
-            }
-            case TPropKind::String: {
-                std::string v = p->GetStr(o);
-                if (v.empty()) break;
-                Entry(path);
-                Text(v);
-                break;
-            }
-            case TPropKind::Object:
-                if (TPersistent* sub = p->GetObj(o)) Properties(*sub, path + ".");
-                break;
-            case TPropKind::Collection:
-                Entry(path);
-                Code(ValueCode::Collection);
-                Byte(0);  // the toolkit's collections hold no items
-                break;
-            case TPropKind::Method:
-            case TPropKind::Defined: break;
+            if (p->Kind == TPropKind::Object) {
+                if (TPersistent* sub = p->GetObj(o)) Properties(*sub, prefix + p->Name + ".");
+            } else if (std::optional<TValue> v = StoredValue(o, *p)) {
+                Entry(prefix + p->Name, *v);
             }
         }
-        for (const TPropInfo* p : o.ClassType()->DefinedProperties()) {
-            if (auto v = p->WriteValue(o)) {
-                Entry(prefix + p->Name);
-                Value(*v);
-            }
-        }
+        for (const TPropInfo* p : o.ClassType()->DefinedProperties())
+            if (std::optional<TValue> v = p->WriteValue(o)) Entry(prefix + p->Name, *v);
     }
 
     std::vector<uint8_t>& out_;
