@@ -9,8 +9,11 @@
 
 namespace {
 
-// The data ended where the record should continue.
-struct EntryTruncated {};
+// The bytes failed: they ended where the record should continue (the
+// message is then "Stream read error"), or a byte does not fit.
+struct BytesFailed {
+    std::string Message;
+};
 
 constexpr const char* kChildRecords = "%s: a control record cannot hold the records of other controls";
 
@@ -62,7 +65,7 @@ public:
 
     [[noreturn]] void Fault(size_t at, const std::string& message) {
         fault_ = at;
-        throw EReadError(message);
+        throw BytesFailed{message};
     }
 
     void Flags(TComponentRecord& r) {
@@ -97,7 +100,7 @@ public:
         return Take(n);
     }
 
-    // One value; EReadError with the bare message when unfit, EntryTruncated when the bytes end.
+    // One value; BytesFailed with the bare message when unfit or when the bytes end.
     TValue Value(int depth) {
         if (depth > kMaxValueNesting) Fault(pos_, msg::InvalidPropertyValue);
         uint8_t code = Byte();
@@ -122,88 +125,86 @@ private:
     // Floating-point values keep their bytes, so that they are written back unchanged.
     std::string RawBefore(size_t count) const { return std::string(reinterpret_cast<const char*>(data_ + pos_ - count), count); }
 
+    // The payload of a value whose code is known to be one of the format's.
     TValue ValueOfCode(uint8_t code, int depth) {
-        TValue v;
         switch (static_cast<ValueCode>(code)) {
-        case ValueCode::Null: v.Kind = TValueKind::Null; break;
-        case ValueCode::List:
-            v.Kind = TValueKind::List;
-            while (Peek() != 0) v.Items.push_back(Value(depth + 1));
-            ++pos_;
-            break;
-        case ValueCode::Int8: v = TValue::Int(static_cast<int8_t>(Little<uint8_t>())); break;
-        case ValueCode::Int16: v = TValue::Int(static_cast<int16_t>(Little<uint16_t>())); break;
-        case ValueCode::Int32: v = TValue::Int(static_cast<int32_t>(Little<uint32_t>())); break;
-        case ValueCode::Int64:
-            v.Kind = TValueKind::Int64;
-            v.Integer = static_cast<int64_t>(Little<uint64_t>());
-            break;
-        case ValueCode::Extended:
-            v.Kind = TValueKind::Float;
-            v.Float = Extended();
-            v.Text = RawBefore(10);
-            break;
-        case ValueCode::Single: {
-            uint32_t bits = Little<uint32_t>();
-            float f;
-            std::memcpy(&f, &bits, 4);
-            v.Kind = TValueKind::Float;
-            v.Float = f;
-            v.Text = RawBefore(4);
-            break;
+        case ValueCode::Null: return TValue::Of(TValueKind::Null);
+        case ValueCode::List: return List(depth);
+        case ValueCode::Int8: return TValue::Int(static_cast<int8_t>(Little<uint8_t>()));
+        case ValueCode::Int16: return TValue::Int(static_cast<int16_t>(Little<uint16_t>()));
+        case ValueCode::Int32: return TValue::Int(static_cast<int32_t>(Little<uint32_t>()));
+        case ValueCode::Int64: return Integer64(TValueKind::Int64);
+        case ValueCode::Currency: return Integer64(TValueKind::Currency);
+        case ValueCode::Extended: return Float(TValueKind::Float, Extended(), 10);
+        case ValueCode::Single: return Float(TValueKind::Float, Single(), 4);
+        case ValueCode::Date: return Float(TValueKind::Date, Double(), 8);
+        case ValueCode::String: return TValue::Str(ShortText());
+        case ValueCode::LString: return TValue::Str(Take(Little<uint32_t>()));
+        case ValueCode::WString: return Data(TValueKind::WideString, uint64_t{Little<uint32_t>()} * 2);
+        case ValueCode::Binary: return Data(TValueKind::Binary, Little<uint32_t>());
+        case ValueCode::Ident: return TValue::Ident(ShortText());
+        case ValueCode::False: return TValue::Of(TValueKind::False);
+        case ValueCode::True: return TValue::Of(TValueKind::True);
+        case ValueCode::Nil: return TValue::Of(TValueKind::Nil);
+        case ValueCode::Set: return Set();
+        case ValueCode::Collection: return Collection(depth);
         }
-        case ValueCode::Date: {
-            uint64_t bits = Little<uint64_t>();
-            v.Kind = TValueKind::Date;
-            std::memcpy(&v.Float, &bits, 8);
-            v.Text = RawBefore(8);
-            break;
+        Fault(pos_ - 1, msg::InvalidPropertyValue);
+    }
+
+    TValue Integer64(TValueKind kind) {
+        TValue v = TValue::Of(kind);
+        v.Integer = static_cast<int64_t>(Little<uint64_t>());
+        return v;
+    }
+
+    // Bytes that the value keeps as they are.
+    TValue Data(TValueKind kind, uint64_t size) {
+        TValue v = TValue::Of(kind);
+        v.Text = Take(size);
+        return v;
+    }
+
+    // Values up to their closing 0x00.
+    TValue List(int depth) {
+        TValue v = TValue::Of(TValueKind::List);
+        while (Peek() != 0) v.Items.push_back(Value(depth + 1));
+        ++pos_;
+        return v;
+    }
+
+    // Member names up to one of length 0.
+    TValue Set() {
+        TValue v = TValue::Of(TValueKind::Set);
+        for (std::string m = ShortText(); !m.empty(); m = ShortText()) v.Members.push_back(std::move(m));
+        return v;
+    }
+
+    // Items up to their closing 0x00, each 0x01 and its property entries.
+    TValue Collection(int depth) {
+        TValue v = TValue::Of(TValueKind::Collection);
+        while (Peek() != 0) {
+            TCollectionItem item;
+            // An item may carry its order as an integer before its entries.
+            if (IsIntegerCode(Peek())) item.Order = Value(depth + 1);
+            if (Byte() != static_cast<uint8_t>(ValueCode::List)) Fault(pos_ - 1, msg::InvalidPropertyValue);
+            item.Entries = Entries(depth + 1);
+            v.CollectionItems.push_back(std::move(item));
         }
-        case ValueCode::Currency:
-            v.Kind = TValueKind::Currency;
-            v.Integer = static_cast<int64_t>(Little<uint64_t>());
-            break;
-        case ValueCode::String: v = TValue::Str(ShortText()); break;
-        case ValueCode::LString: v = TValue::Str(Take(Little<uint32_t>())); break;
-        case ValueCode::WString: {
-            uint64_t units = Little<uint32_t>();
-            v.Kind = TValueKind::WideString;
-            v.Text = Take(units * 2);
-            break;
-        }
-        case ValueCode::Ident: v = TValue::Ident(ShortText()); break;
-        case ValueCode::False: v.Kind = TValueKind::False; break;
-        case ValueCode::True: v.Kind = TValueKind::True; break;
-        case ValueCode::Nil: v.Kind = TValueKind::Nil; break;
-        case ValueCode::Binary:
-            v.Kind = TValueKind::Binary;
-            v.Text = Take(Little<uint32_t>());
-            break;
-        case ValueCode::Set:
-            v.Kind = TValueKind::Set;
-            for (std::string m = ShortText(); !m.empty(); m = ShortText()) v.Members.push_back(std::move(m));
-            break;
-        case ValueCode::Collection:
-            v.Kind = TValueKind::Collection;
-            while (Peek() != 0) {
-                TCollectionItem item;
-                // An item may carry its order as an integer before its entries.
-                if (IsIntegerCode(Peek())) item.Order = Value(depth + 1);
-                if (Byte() != static_cast<uint8_t>(ValueCode::List)) Fault(pos_ - 1, msg::InvalidPropertyValue);
-                item.Entries = Entries(depth + 1);
-                v.CollectionItems.push_back(std::move(item));
-            }
-            ++pos_;
-            break;
-        }
+        ++pos_;
+        return v;
+    }
+
+    // A number of the given kind, with the bytes it was read from.
+    TValue Float(TValueKind kind, double number, size_t bytes) {
+        TValue v = TValue::Of(kind);
+        v.Float = number;
+        v.Text = RawBefore(bytes);
         return v;
     }
 
     void Need(uint64_t n) {
-        if (n > size_ - pos_) {
-            fault_ = pos_;
-            throw EntryTruncated{};
-        }
+        if (n > size_ - pos_) Fault(pos_, msg::ReadError);
     }
 
     std::string Take(uint64_t n) {
@@ -220,6 +221,20 @@ private:
         for (size_t i = 0; i < sizeof(T); ++i) v |= static_cast<uint64_t>(data_[pos_ + i]) << (8 * i);
         pos_ += sizeof(T);
         return static_cast<T>(v);
+    }
+
+    double Single() {
+        uint32_t bits = Little<uint32_t>();
+        float f;
+        std::memcpy(&f, &bits, 4);
+        return f;
+    }
+
+    double Double() {
+        uint64_t bits = Little<uint64_t>();
+        double d;
+        std::memcpy(&d, &bits, 8);
+        return d;
     }
 
     double Extended() {
@@ -272,8 +287,8 @@ namespace {
 
 // How the bytes of one record failed, and where.
 struct TByteFault {
-    enum { None, Truncated, Unfit, ChildRecords } Kind = None;
-    std::string Message;       // for Unfit: the bare message
+    enum { None, Failed, ChildRecords } Kind = None;
+    std::string Message;       // for Failed: the bare message
     bool InHeader = false;     // before the first property entry could begin
     bool InEntry = false;      // an entry was under way: its path was read whole
     std::string Path;          // that entry's path
@@ -312,11 +327,9 @@ TByteFault DecodeBytes(const uint8_t* data, size_t size, TComponentRecord& r, si
         d.Byte();
         consumed = d.Position();
         return fault;
-    } catch (const EntryTruncated&) {
-        fault.Kind = TByteFault::Truncated;
-    } catch (const EReadError& e) {
-        fault.Kind = TByteFault::Unfit;
-        fault.Message = e.Message();
+    } catch (BytesFailed& failed) {
+        fault.Kind = TByteFault::Failed;
+        fault.Message = std::move(failed.Message);
     }
     fault.Offset = d.FaultOffset();
     if (fault.InEntry) fault.Code = d.At(value_at);
@@ -325,10 +338,9 @@ TByteFault DecodeBytes(const uint8_t* data, size_t size, TComponentRecord& r, si
 
 // The reader's message for a fault of the bytes, with the component named by label.
 EReadError FaultError(const TByteFault& fault, const std::string& label) {
-    std::string message = fault.Kind == TByteFault::Truncated ? std::string(msg::ReadError) : fault.Message;
     if (fault.Kind == TByteFault::ChildRecords) return EReadError(Format(kChildRecords, {label}));
-    if (fault.InEntry) return EntryError(label, fault.Path, message);
-    return EReadError(message);
+    if (fault.InEntry) return EntryError(label, fault.Path, fault.Message);
+    return EReadError(fault.Message);
 }
 
 }  // namespace
