@@ -11,6 +11,8 @@
 #include "support/Fixtures.h"
 #include "toolkit/Application.h"
 #include "toolkit/FileIO.h"
+#include "toolkit/SysUtils.h"
+#include "toolkit/UserFilePlace.h"
 #include "toolkit/StatusBar.h"
 
 #include <QApplication>
@@ -31,6 +33,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -272,6 +276,7 @@ constexpr const char* kChildCommand = "MORVANE_LAYOUT_CHILD_COMMAND";     // "lo
 constexpr const char* kChildUser = "MORVANE_LAYOUT_CHILD_UID";            // run the command as this user
 constexpr const char* kChildAddressSpace = "MORVANE_LAYOUT_CHILD_SPARE_MB";  // memory left to the command
 constexpr const char* kChildDenied = "MORVANE_LAYOUT_CHILD_DENIED";  // the command must meet a refused access
+constexpr const char* kChildOwnPath = "MORVANE_LAYOUT_CHILD_OWN_PATH";  // the program file is where the child runs from
 constexpr const char* kChildReport = "layout-child: ";
 
 struct TChildReport {
@@ -289,8 +294,10 @@ struct TChildReport {
     }
 };
 
+// program: what to start, by default this test program; workingDir: where.
 TChildReport RunChild(const std::string& folder, const std::string& command,
-                      const std::map<std::string, std::string>& extra = {}) {
+                      const std::map<std::string, std::string>& extra = {}, const QString& program = {},
+                      const QString& workingDir = {}) {
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
@@ -299,7 +306,9 @@ TChildReport RunChild(const std::string& folder, const std::string& command,
     for (const auto& [key, value] : extra) env.insert(QString::fromStdString(key), QString::fromStdString(value));
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QFile::symLinkTarget("/proc/self/exe"), {"--gtest_filter=LayoutFileChildProcess.*"});
+    if (!workingDir.isEmpty()) child.setWorkingDirectory(workingDir);
+    child.start(program.isEmpty() ? QFile::symLinkTarget("/proc/self/exe") : program,
+                {"--gtest_filter=LayoutFileChildProcess.*"});
     TChildReport report;
     if (!child.waitForStarted(30000) || !child.waitForFinished(120000)) {
         child.kill();
@@ -318,6 +327,21 @@ TChildReport RunChild(const std::string& folder, const std::string& command,
     }
     return report;
 }
+
+// The bytes of a file whose name need not be text.
+TBytes BytesOf(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return TBytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+// A folder whose name need not be text, which QTemporaryDir could not remove.
+struct TRemovedAtEnd {
+    std::string Path;
+    ~TRemovedAtEnd() {
+        std::error_code error;
+        std::filesystem::remove_all(Path, error);
+    }
+};
 
 void SparseFile(const std::string& path, qint64 size) {
     QFile file(QString::fromStdString(path));
@@ -893,6 +917,92 @@ TEST_F(LayoutFileTest, SaveThroughALinkToADeviceChangesNothing) {
     for (const auto& name : {path, device, pipe, folder}) RemoveEntry(name);
 }
 
+// The program copied into a folder whose name is not valid UTF-8 and started
+// from another folder that holds a layout file of its own: Save writes beside
+// the program. The path used to be decoded as text, came back as another, and
+// the save overwrote the file of the working directory without a word.
+TEST_F(LayoutFileTest, FolderWhoseNameIsNotUtf8KeepsTheLayoutFileInIt) {
+    const std::string bad = Folder() + "/bad\xff\xfename";
+    ASSERT_EQ(::mkdir(bad.c_str(), 0700), 0);
+    TRemovedAtEnd removed{bad};
+    const std::string copy = bad + "/layout_file_test";
+    std::error_code error;
+    std::filesystem::create_hard_link(RunningProgramPath(), copy, error);
+    if (error) std::filesystem::copy_file(RunningProgramPath(), copy, error);
+    ASSERT_FALSE(error) << error.message();
+    // Started through a link of a plain name, since a process is started by a name as text.
+    ASSERT_EQ(::symlink(copy.c_str(), (Folder() + "/start").c_str()), 0);
+    const std::string other = Folder() + "/other";
+    ASSERT_TRUE(QDir().mkdir(QString::fromStdString(other)));
+    const TBytes unrelated = {'n', 'o', 't', ' ', 'o', 'u', 'r', 's'};
+    WriteBytes(other + "/ComStyle.cs", unrelated);
+
+    TChildReport child = RunChild(Folder(), "save", {{kChildOwnPath, "1"}}, QString::fromStdString(Folder() + "/start"),
+                                  QString::fromStdString(other));
+    EXPECT_EQ(child.ExitCode, 0) << child.Output;
+    EXPECT_EQ(child.Boxes(), std::vector<std::string>{}) << child.Output;
+    EXPECT_EQ(child.Value("tool-window"), "closed");
+    EXPECT_EQ(ReadBytes(other + "/ComStyle.cs"), unrelated);
+    ShowToolWindow();
+    EXPECT_EQ(WalkRecords(BytesOf(bad + "/ComStyle.cs")).size(), kRecordCount);
+}
+
+// Paths are opened as the system's bytes and shown as Big5 text: a program
+// file named in Chinese shows its name in Chinese and is saved in Big5 (it
+// was saved as UTF-8 bytes); bytes that do not decode and characters that
+// Big5 cannot hold show as "?"; a folder of any name keeps its layout file.
+TEST_F(LayoutFileTest, ProgramPathsAreOpenedAsTheirBytesAndShownAsBig5) {
+    struct {
+        const char* What;
+        std::string Folder, File;   // as the system's bytes (UTF-8 where they decode)
+        std::string ShownFolder, ShownFile;  // as Big5
+    } rows[] = {
+        {"a folder and a file named in Chinese", "\xe8\xb3\x87\xe6\x96\x99", "\xe7\xa8\x8b\xe5\xbc\x8f",
+         "\xb8\xea\xae\xc6", "\xb5\x7b\xa6\xa1"},
+        {"a folder whose name is not UTF-8", "bad\xff\xfename", "morvane", "bad??name", "morvane"},
+        {"a folder named with an emoji", "\xf0\x9f\x98\x80", "morvane", "?", "morvane"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.What);
+        const std::string folder = Folder() + "/" + row.Folder;
+        ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+        TRemovedAtEnd removed{folder};
+        run_.reset();
+        run_ = std::make_unique<ProgramRun>(folder, row.File);
+        const std::string shown = Folder() + "/" + row.ShownFolder;
+        EXPECT_EQ(Application->ExeName(), shown + "/" + row.ShownFile);
+        Click(*Form1->Button3);
+        EXPECT_EQ(Form1->Edit1->Text(), row.ShownFile);
+        EXPECT_EQ(WidgetOf(*Form1->Edit1)->property("text").toString(),
+                  QString::fromUtf8(row.File.data(), static_cast<qsizetype>(row.File.size())).replace(QChar(0xFFFD), '?'));
+
+        ShowToolWindow();
+        {
+            TWriteFaultGuard fault(TWriteStep::Open);
+            boxes_.Clear();
+            Save();
+        }
+        EXPECT_EQ(boxes_.Texts(), std::vector<std::string>{"Cannot create file " + shown + "/ComStyle.cs."});
+        boxes_.Clear();
+        Save();
+        EXPECT_TRUE(boxes_.Shown().empty());
+        EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(LayoutFile())));
+        ShowToolWindow();
+        std::vector<TFileRecord> records = WalkRecords(BytesOf(folder + "/ComStyle.cs"));
+        ASSERT_EQ(records.size(), kRecordCount);
+        EXPECT_EQ(records[1].Bytes, EncodeRecord(*Form1->Edit1));
+        const std::string text = "Text";
+        auto at = std::search(records[1].Bytes.begin(), records[1].Bytes.end(), text.begin(), text.end());
+        ASSERT_NE(at, records[1].Bytes.end());
+        EXPECT_EQ(std::string(at + 6, at + 6 + static_cast<long>(row.ShownFile.size())), row.ShownFile);
+
+        Form1->Edit1->SetText("changed");
+        Load();
+        EXPECT_TRUE(boxes_.Shown().empty());
+        EXPECT_EQ(Form1->Edit1->Text(), row.ShownFile);
+    }
+}
+
 // Rows that need a file or folder that the program may not read or write. As
 // root every access is allowed, so the command then runs in a child process
 // that has given up root first.
@@ -976,7 +1086,10 @@ TEST(LayoutFileChildProcess, RunsOneCommandInTheFolderItIsGiven) {
         }
     }
     MessageBoxes boxes;
-    ProgramRun run(folder);
+    std::string program = ProgramFilePath();
+    size_t slash = program.rfind('/');
+    ProgramRun run(std::getenv(kChildOwnPath) ? program.substr(0, slash) : std::string(folder),
+                   std::getenv(kChildOwnPath) ? program.substr(slash + 1) : std::string("morvane"));
     Click(*Form1->Button2);
     std::vector<TBytes> before = RecordsOfSavedControls();
 

@@ -37,7 +37,7 @@ TComponentChangeForm::TComponentChangeForm(TComponent* Owner) : TForm(Owner) {
                 Handler("FormClose", this, &TComponentChangeForm::FormClose)});
     LayoutFileName = "";
     LayoutStream = new TMemoryStream;
-    LayoutFileName = LayoutFileFor(Application->ExeName());
+    LayoutFileName = LayoutFileFor(Application->ExePath());
 }
 
 TComponentChangeForm::~TComponentChangeForm() {

@@ -21,7 +21,8 @@ const TMetaClass& TApplication::StaticClass() {
     return cls;
 }
 
-TApplication::TApplication(std::string exeName) : TComponent(nullptr), exe_name_(std::move(exeName)) {
+TApplication::TApplication(std::string exePath)
+    : TComponent(nullptr), exe_path_(std::move(exePath)), exe_name_(SystemToBig5(exe_path_)) {
     RegisterControlClasses();
     title_ = ExtractFileName(exe_name_);
     SetShowHint(true);

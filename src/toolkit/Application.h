@@ -23,15 +23,20 @@ class TApplication : public TComponent {
     TOOLKIT_CLASS(TApplication)
 
 public:
-    // exeName: the full path of the running program, as the system reports it.
-    explicit TApplication(std::string exeName);
+    // exePath: the full path of the running program, as the system reports
+    // it: its own bytes, whatever they are.
+    explicit TApplication(std::string exePath);
     ~TApplication() override;
 
     void Initialize() {}
     std::string Title() const { return title_; }
     // The title is also the name the system shows for the program (its taskbar entry).
     void SetTitle(const std::string& value);
+    // The program's full path as text, to show or store; what the system's
+    // encoding cannot decode, or Big5 cannot hold, reads as "?".
     std::string ExeName() const { return exe_name_; }
+    // The same path as the system's bytes, for opening the files beside the program.
+    std::string ExePath() const { return exe_path_; }
     TForm* MainForm() const { return main_form_; }
     bool ShowHint() const { return hint_window_ != nullptr; }
     void SetShowHint(bool value);
@@ -54,6 +59,7 @@ public:
 private:
     void FormCreated(TForm* form);
 
+    std::string exe_path_;
     std::string exe_name_;
     std::string title_;
     TForm* main_form_ = nullptr;

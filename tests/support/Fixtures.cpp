@@ -37,7 +37,7 @@ std::vector<std::string> MessageBoxes::Texts() const {
     return texts;
 }
 
-ProgramRun::ProgramRun(const std::string& folder) : exe_path_(folder + "/morvane") {
+ProgramRun::ProgramRun(const std::string& folder, const std::string& fileName) : exe_path_(folder + "/" + fileName) {
     platform_ = std::make_unique<TPlatformRun>(exe_path_);
     Application->Initialize();
     Application->SetTitle("Morvane");

@@ -34,10 +34,11 @@ private:
 };
 
 // One run of the program: the application object with its three windows, as
-// start-up leaves them, for a program file in a temporary folder.
+// start-up leaves them, for a program file in a temporary folder (its path
+// as the system's bytes).
 class ProgramRun {
 public:
-    explicit ProgramRun(const std::string& folder);
+    explicit ProgramRun(const std::string& folder, const std::string& fileName = "morvane");
     ~ProgramRun();
     std::string ExePath() const { return exe_path_; }
 

@@ -1,11 +1,13 @@
 #include "toolkit/qt/Platform.h"
 
 #include "toolkit/Application.h"
+#include "toolkit/UserFilePlace.h"
 #include "toolkit/qt/Accessibility.h"
 #include "toolkit/qt/ClassicStyle.h"
 #include "toolkit/qt/QtWidgetSet.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QIcon>
 
 #include <sys/socket.h>
@@ -89,6 +91,14 @@ void StartQt(int& argc, char** argv) {
 
 void StopQt() { QtApp().reset(); }
 
+std::string ProgramFilePath() {
+    // The path's own bytes: decoded as text and encoded again, a name that is
+    // not valid UTF-8 would come back as another (and the layout file would
+    // then be looked for in the working directory).
+    std::string path = RunningProgramPath();
+    return path.empty() ? QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString() : path;
+}
+
 TPlatformRun::TPlatformRun(const std::string& exePath) {
     InstallWidgetSet(&Widgets());
     Application = new TApplication(exePath);
@@ -105,7 +115,7 @@ int RunProgram(int argc, char** argv, int (*entry)()) {
     StartQt(argc, argv);
     int result;
     {
-        TPlatformRun run(QApplication::applicationFilePath().toStdString());
+        TPlatformRun run(ProgramFilePath());
         result = entry();
     }
     StopQt();

@@ -18,6 +18,9 @@ public:
     TPlatformRun& operator=(const TPlatformRun&) = delete;
 };
 
+// The running program's file, as the system's bytes.
+std::string ProgramFilePath();
+
 // Once per process, before any TPlatformRun: Qt's application object; and its end.
 void StartQt(int& argc, char** argv);
 void StopQt();
