@@ -35,6 +35,9 @@ test_packages=(
   # the Debian package: its dependencies computed from the program
   dpkg-dev
   file
+  # the window class of the unpacked program, read on a virtual X display
+  xvfb
+  x11-utils
   # a save whose sync fails in the system itself (the save fault tests)
   strace
 )

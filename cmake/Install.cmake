@@ -1,0 +1,49 @@
+# What `cmake --install` puts where, and the Debian package that `cpack -G DEB`
+# makes of the same files.
+include(GNUInstallDirs)
+
+# The programs; each has its manual page in data/<program>.1.in.
+set(MORVANE_PROGRAMS morvane)
+install(TARGETS ${MORVANE_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+foreach(program ${MORVANE_PROGRAMS})
+  configure_file(data/${program}.1.in man/${program}.1 @ONLY)
+  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/man/${program}.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endforeach()
+
+# The desktop's view of the program: its menu entry, its description for
+# software centres and its icon at every size the desktop asks for.
+configure_file(data/morvane.metainfo.xml.in morvane.metainfo.xml @ONLY)
+install(FILES data/morvane.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/morvane.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(DIRECTORY resources/icons/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
+
+set(MORVANE_DOCDIR ${CMAKE_INSTALL_DATADIR}/doc/morvane)
+install(FILES README.md LICENSE DESTINATION ${MORVANE_DOCDIR})
+
+# The Debian package: the installed files under /usr, the binaries stripped,
+# the libraries it needs computed from the binaries (dpkg-shlibdeps).
+set(MORVANE_MAINTAINER "Morvane maintainers <maintainers@users.noreply.c-seed-0ef07941.example>"
+    CACHE STRING "The Debian package's maintainer: name <address>")
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME morvane)
+set(CPACK_PACKAGE_VENDOR "The Morvane developers")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "move, resize and restyle the controls of its own windows")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "\
+Morvane inspects and changes, while it runs, the controls on its own windows.
+In its component change tool you pick a window and one of its controls, move
+or resize it by a step, give its font one style or a size, and save the state
+of every control to a layout file, to restore it later, also in a later run.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${MORVANE_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_SECTION x11)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Debian's own files, put into the package's tree before it is packed: the
+# copyright and the changelog in the documentation folder, manual pages
+# compressed.
+set(CPACK_MORVANE_DEBIAN_DATA ${CMAKE_CURRENT_SOURCE_DIR}/data/debian)
+set(CPACK_MORVANE_DOCDIR ${MORVANE_DOCDIR})
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_SOURCE_DIR}/cmake/DebianFiles.cmake)
+include(CPack)
