@@ -38,9 +38,14 @@ TComponentChangeForm::TComponentChangeForm(TComponent* Owner) : TForm(Owner) {
     LayoutFileName = "";
     LayoutStream = new TMemoryStream;
     LayoutFileName = LayoutFileFor(Application->ExePath());
+
+    // Not bound by the layout: neither is an event of the window's design.
+    OnShortCut = [this](TObject* s, int key, TShiftState shift, bool& handled) { FormShortCut(s, key, shift, handled); };
+    Application->OnControlPick = [this](TControl* c, bool& handled) { ControlPick(c, handled); };
 }
 
 TComponentChangeForm::~TComponentChangeForm() {
+    Application->OnControlPick = nullptr;
     delete LayoutStream;
     LayoutStream = nullptr;
     LayoutFileName.clear();

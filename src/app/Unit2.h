@@ -2,6 +2,7 @@
 // The component change tool: pick a window and one of its controls, move,
 // resize and restyle it, and save or restore the state of every control.
 
+#include "app/ChangeHistory.h"
 #include "toolkit/Buttons.h"
 #include "toolkit/Edit.h"
 #include "toolkit/Form.h"
@@ -61,6 +62,24 @@ public:
     // from a FormShow to the next FormClose; slot 0 stays empty.
     std::unique_ptr<std::vector<TListBox*>> ComponentLists;
     std::string LayoutFileName;
+
+    // The steps of the editing commands and of Load, kept while the program runs.
+    TChangeHistory History;
+    void Undo();
+    void Redo();
+    // Ctrl+Z undoes; Ctrl+Shift+Z and Ctrl+Y redo.
+    void FormShortCut(TObject* Sender, int Key, TShiftState Shift, bool& Handled);
+    // A control that the user pointed at in one of the listed windows is
+    // selected as choosing its window and releasing the mouse over its row would.
+    void ControlPick(TControl* Control, bool& Handled);
+
+private:
+    // What a mouse-up over the item at index of LBComponentSelect selects.
+    void SelectComponentAt(int index);
+    // What the editing commands may change: the selected control and the controls placed on it.
+    std::vector<TWatchedControl> ControlsOfCommand() const;
+    // What a Load may change, but for the browser's lists and the status text.
+    std::vector<TWatchedControl> ControlsOfLoad() const;
 };
 
 extern TComponentChangeForm* ComponentChangeForm;

@@ -7,6 +7,7 @@
 #include "toolkit/SysUtils.h"
 
 void TComponentChangeForm::FormShow(TObject*) {
+    if (SelectedControl) SelectedControl->SetHighlighted(true);
     CBFormSelect->Clear();
     LBComponentSelect->Clear();
     ComponentLists = std::make_unique<std::vector<TListBox*>>(static_cast<size_t>(Application->ComponentCount()));
@@ -33,6 +34,7 @@ void TComponentChangeForm::FormShow(TObject*) {
 }
 
 void TComponentChangeForm::FormClose(TObject*, TCloseAction&) {
+    if (SelectedControl) SelectedControl->SetHighlighted(false);
     if (!ComponentLists) return;
     for (size_t slot = 1; slot < ComponentLists->size(); ++slot) delete (*ComponentLists)[slot];
     ComponentLists.reset();
@@ -53,6 +55,10 @@ void TComponentChangeForm::LBComponentSelectMouseUp(TObject*, TMouseButton, TShi
     // Empty space below the items, or an item that a load brought back without
     // its component, selects nothing.
     if (index < 0) return;
+    SelectComponentAt(index);
+}
+
+void TComponentChangeForm::SelectComponentAt(int index) {
     TObject* object = LBComponentSelect->Items()->Objects(index);
     if (!object) return;
 
@@ -61,11 +67,41 @@ void TComponentChangeForm::LBComponentSelectMouseUp(TObject*, TMouseButton, TShi
         if (ClassCursor->ClassName() == "TControl") {
             TControl* control = AsControl(dynamic_cast<TComponent*>(LBComponentSelect->Items()->Objects(index)));
             if (!control) return;
+            if (SelectedControl && SelectedControl != control) SelectedControl->SetHighlighted(false);
             SelectedControl = control;
+            SelectedControl->SetHighlighted(true);
             StatusBar1->SetSimpleText(SelectedControl->Name() + " is at (" + IntToStr(SelectedControl->Left()) +
                                       ", " + IntToStr(SelectedControl->Top()) + ")");
             return;
         }
         ClassCursor = ClassCursor->ClassParent();
     }
+}
+
+namespace {
+
+int IndexOfObject(const TStrings& items, const TObject* object) {
+    for (int i = 0; i < items.Count(); ++i)
+        if (items.GetObject(i) == object) return i;
+    return -1;
+}
+
+}  // namespace
+
+void TComponentChangeForm::ControlPick(TControl* Control, bool& Handled) {
+    if (!Visible() || !Control || Control->Name().empty() || !ComponentLists) return;
+    TComponent* window = Control->Owner();
+    if (!window || window->Owner() != Application || window == this) return;
+    int item = IndexOfObject(*CBFormSelect->Items(), window);
+    auto slot = static_cast<size_t>(window->OwnerIndex());
+    if (item < 0 || slot >= ComponentLists->size() || !(*ComponentLists)[slot]) return;
+    // Only a control that the window's list offers: a named one that was there when the tool was shown.
+    if (IndexOfObject(*(*ComponentLists)[slot]->Items(), Control) < 0) return;
+
+    Handled = true;
+    CBFormSelect->UserPicked(item);
+    int row = IndexOfObject(*LBComponentSelect->Items(), Control);
+    if (row < 0) return;
+    LBComponentSelect->SetItemIndex(row);
+    SelectComponentAt(row);
 }

@@ -25,6 +25,7 @@ int Shifted(int value, int64_t step) {
 }  // namespace
 
 void TComponentChangeForm::AdjustComponentPosition(TObject* Sender) {
+    TChangeHistory::TCommand recorded(History, ControlsOfCommand());
     if (!SelectedControl) {
         ShowMessage(kNothingSelected);
         return;
@@ -56,6 +57,7 @@ void TComponentChangeForm::AdjustComponentPosition(TObject* Sender) {
 }
 
 void TComponentChangeForm::ComponentStyleChange(TObject* Sender) {
+    TChangeHistory::TCommand recorded(History, ControlsOfCommand());
     if (!SelectedControl) {
         ShowMessage(kNothingSelected);
         return;
@@ -72,6 +74,7 @@ void TComponentChangeForm::ComponentStyleChange(TObject* Sender) {
 }
 
 void TComponentChangeForm::CBSizeChange(TObject*) {
+    TChangeHistory::TCommand recorded(History, ControlsOfCommand());
     if (!SelectedControl) {
         ShowMessage(kNothingSelected);
         return;

@@ -9,6 +9,7 @@
 #include "toolkit/SysUtils.h"
 
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -36,6 +37,9 @@ void TComponentChangeForm::btnSaveClick(TObject*) {
 }
 
 void TComponentChangeForm::btnLoadClick(TObject*) {
+    // The step's records are taken once the file has passed, so that a refused
+    // load allocates nothing that the file does not hold.
+    std::optional<TChangeHistory::TCommand> recorded;
     LayoutStream->Clear();
     LayoutStream->SetPosition(0);
     if (!FileExists(LayoutFileName)) {
@@ -49,6 +53,7 @@ void TComponentChangeForm::btnLoadClick(TObject*) {
     ForEachSavedControl([&records](TControl& control) {
         records.push_back(ReadLayoutRecord(*LayoutStream, control, static_cast<int>(records.size()) + 1));
     });
+    recorded.emplace(History, ControlsOfLoad());
     for (const auto& record : records) ApplyRecord(record);
     Close();
 }

@@ -66,6 +66,12 @@ void TApplication::Terminate() {
     if (HasWidgetSet()) WidgetSet().QuitMessageLoop();
 }
 
+bool TApplication::ControlPicked(TControl& control) {
+    bool handled = false;
+    if (OnControlPick) OnControlPick(&control, handled);
+    return handled;
+}
+
 void TApplication::ShowException(const Exception& e) {
     std::string text = e.Message();
     // A full stop ends the text unless its last byte is "." or lower.

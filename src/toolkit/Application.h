@@ -51,6 +51,12 @@ public:
     void Terminate();
     bool Terminated() const { return terminated_; }
 
+    // A control that the user pointed at with Ctrl+Shift and a click, offered
+    // to the program as its choice. When the program takes it (Handled), the
+    // click goes no further.
+    std::function<void(TControl* Control, bool& Handled)> OnControlPick;
+    bool ControlPicked(TControl& control);
+
     // The exception display: the message in a modal box with the title as caption.
     void ShowException(const Exception& e);
     // Handles the exception being caught: silent for EAbort, shown otherwise.

@@ -39,6 +39,7 @@ std::vector<TPropInfo> DataEntry() {
         if (n > 0 && !TBitmap::IsValidBmp(v.Text.substr(4))) throw EReadError(msg::InvalidPropertyValue);
     };
     p.ReadValue = [](TPersistent& o, const TValue& v) { static_cast<TBitmap&>(o).LoadFromBmp(v.Text.substr(4)); };
+    p.Clear = [](TPersistent& o) { static_cast<TBitmap&>(o).LoadFromBmp(""); };
     return {p};
 }
 

@@ -92,6 +92,12 @@ void TControl::SetVisible(bool value) {
     Notify(TPeerAspect::Visible);
 }
 
+void TControl::SetHighlighted(bool value) {
+    if (value == highlighted_) return;
+    highlighted_ = value;
+    Notify(TPeerAspect::Highlight);
+}
+
 void TControl::SetParentFont(bool value) {
     if (value == parent_font_) return;
     parent_font_ = value;

@@ -48,6 +48,11 @@ public:
     bool Visible() const { return visible_; }
     virtual void SetVisible(bool value);
 
+    // Marked on screen as the one the user is working on; how it looks is the
+    // display's. It is no state of the control: nothing of it is stored.
+    bool Highlighted() const { return highlighted_; }
+    void SetHighlighted(bool value);
+
     TFont* Font() const { return font_.get(); }
     bool ParentFont() const { return parent_font_; }
     void SetParentFont(bool value);
@@ -92,6 +97,7 @@ private:
     int height_ = 0;
     TAlign align_ = TAlign::alNone;
     bool visible_ = true;
+    bool highlighted_ = false;
     std::unique_ptr<TFont> font_;
     bool parent_font_ = true;
     bool taking_parent_font_ = false;

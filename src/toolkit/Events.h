@@ -17,6 +17,8 @@ enum class TCloseAction { caNone, caHide, caFree, caMinimize };
 using TNotifyEvent = std::function<void(TObject* Sender)>;
 using TMouseEvent = std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
 using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
+// Key: a letter or digit as its upper-case character.
+using TShortCutEvent = std::function<void(TObject* Sender, int Key, TShiftState Shift, bool& Handled)>;
 
 // A handler as a form's layout binds it by name.
 using THandler = std::variant<TNotifyEvent, TMouseEvent, TCloseEvent>;

@@ -56,6 +56,12 @@ void TForm::Close() {
     else Hide();
 }
 
+bool TForm::ShortCut(int key, TShiftState shift) {
+    bool handled = false;
+    if (OnShortCut) OnShortCut(this, key, shift, handled);
+    return handled;
+}
+
 namespace {
 
 void CollectTabChain(const TWinControl& parent, std::vector<TWinControl*>& chain) {

@@ -70,6 +70,11 @@ public:
     void SetOnShow(TNotifyEvent handler) { OnShow = std::move(handler); }
     void SetOnClose(TCloseEvent handler) { OnClose = std::move(handler); }
 
+    // A key pressed with Ctrl held that no control of the form took for
+    // itself; true when OnShortCut handled it.
+    TShortCutEvent OnShortCut;
+    bool ShortCut(int key, TShiftState shift);
+
     // The windowed controls in the order the Tab key visits them.
     std::vector<TWinControl*> TabChain() const;
     // What the peer reports when the user moves or resizes the window.

@@ -33,8 +33,21 @@ const TMetaClass& TListBox::StaticClass() {
 TListBox::TListBox(TComponent* AOwner) : TWinControl(AOwner), items_(std::make_unique<TStringList>()) {
     SetBounds(0, 0, 121, 97);
     items_->OnChange = [this](const TStringsChange& change) {
+        // The highlight does not follow its item through a change of the list.
+        item_index_ = -1;
         if (Peer()) Peer()->ItemsChanged(change);
     };
+}
+
+void TListBox::SetItemIndex(int value) {
+    if (value < -1 || value >= items_->Count()) value = -1;
+    if (value == item_index_) return;
+    item_index_ = value;
+    Notify(TPeerAspect::ItemIndex);
+}
+
+void TListBox::UserHighlighted(int index) {
+    item_index_ = index >= 0 && index < items_->Count() ? index : -1;
 }
 
 void TListBox::SetItemHeight(int value) {

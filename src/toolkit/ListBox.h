@@ -18,10 +18,16 @@ public:
     TRect ClientRect() const override;
     // The index of the existing item under a point in client coordinates, or -1.
     int ItemAtPos(TPoint point) const;
+    // The highlighted item, -1 for none; the list scrolls to show it.
+    int ItemIndex() const { return item_index_; }
+    void SetItemIndex(int value);
+    // The user moved the highlight.
+    void UserHighlighted(int index);
 
 private:
     std::unique_ptr<TStringList> items_;
     int item_height_ = 13;
+    int item_index_ = -1;
 };
 
 // A drop-down combo box: an editable text with a list to pick from.

@@ -28,6 +28,7 @@ std::vector<TPropInfo> StringsEntry() {
         for (const auto& item : v.Items) texts.push_back(item.Text);
         static_cast<TStrings&>(o).SetTexts(texts);
     };
+    p.Clear = [](TPersistent& o) { static_cast<TStrings&>(o).SetTexts({}); };
     return {p};
 }
 

@@ -54,6 +54,7 @@ struct TPropInfo {
     std::function<std::optional<TValue>(const TPersistent&)> WriteValue;  // nullopt: nothing to write
     std::function<void(const TValue&)> CheckValue;                        // throws when unfit
     std::function<void(TPersistent&, const TValue&)> ReadValue;
+    std::function<void(TPersistent&)> Clear;                              // the state that writes nothing
 
     bool Writable() const;
 };

@@ -26,6 +26,8 @@ enum class TPeerAspect {
     Color,       // a form's background
     ScrollBars,  // a memo's
     StatusText,  // a status bar's simple text
+    ItemIndex,   // a list box's highlighted item
+    Highlight,   // the control is marked as the one being worked on
 };
 
 class TControlPeer {

@@ -4,14 +4,31 @@
 #include "toolkit/TextCodec.h"
 #include "toolkit/qt/ControlPeers.h"
 
+#include <QAbstractSpinBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QMoveEvent>
 #include <QPalette>
 #include <QResizeEvent>
 #include <QTimer>
 
-// The window: the user's close, move and resize go to the toolkit.
+namespace {
+
+bool IsTextField(const QWidget* w) {
+    if (auto* combo = qobject_cast<const QComboBox*>(w)) return combo->isEditable();
+    return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QTextEdit*>(w) ||
+           qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w);
+}
+
+}  // namespace
+
+// The window: the user's close, move and resize go to the toolkit, and the
+// Ctrl keys that no control took.
 class TQtFormWidget : public QWidget {
 public:
     explicit TQtFormWidget(TForm& form) : form_(form) {}
@@ -37,7 +54,30 @@ protected:
             Guarded([this, size] { form_.UserResized(size.width(), size.height()); });
     }
 
+    void keyPressEvent(QKeyEvent* event) override {
+        if (!OfferShortCut(*event)) QWidget::keyPressEvent(event);
+    }
+
 private:
+    // A Ctrl key with a letter or digit that reached the window untaken goes
+    // to the form; true when the form took it.
+    bool OfferShortCut(QKeyEvent& event) {
+        Qt::KeyboardModifiers m = event.modifiers();
+        int key = event.key();
+        bool letter_or_digit = (key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9);
+        if (!(m & Qt::ControlModifier) || !letter_or_digit) return false;
+        // A text field keeps its own keys, Ctrl+Y included: there Ctrl+Z undoes the typing.
+        if (IsTextField(focusWidget())) return false;
+        TShiftState shift = ssCtrl;
+        if (m & Qt::ShiftModifier) shift |= ssShift;
+        if (m & Qt::AltModifier) shift |= ssAlt;
+        bool handled = false;
+        // Qt's key codes for letters and digits are their upper-case characters.
+        Guarded([&] { handled = form_.ShortCut(key, shift); });
+        if (handled) event.accept();
+        return handled;
+    }
+
     TForm& form_;
 };
 

@@ -1,0 +1,84 @@
+#include "app/ChangeHistory.h"
+
+#include "streaming/RecordReader.h"
+#include "streaming/RecordWriter.h"
+#include "toolkit/RecordDifference.h"
+
+#include <utility>
+
+namespace {
+
+TResolvedRecord Resolved(const std::vector<uint8_t>& bytes, TControl& control) {
+    size_t consumed = 0;
+    return ResolveRecord(control, DecodeRecord(bytes.data(), bytes.size(), control, consumed));
+}
+
+TRecordDifference Between(const std::vector<uint8_t>& from, const std::vector<uint8_t>& to,
+                          const TWatchedControl& watched) {
+    return DifferenceOf(Resolved(from, *watched.Control), Resolved(to, *watched.Control), watched.Kept);
+}
+
+}  // namespace
+
+TChangeHistory::TCommand::TCommand(TChangeHistory& history, std::vector<TWatchedControl> watched)
+    : history_(history), watched_(std::move(watched)) {
+    before_.reserve(watched_.size());
+    for (const auto& w : watched_) before_.push_back(EncodeRecord(*w.Control));
+}
+
+TChangeHistory::TCommand::~TCommand() {
+    try {
+        TStep step;
+        for (size_t i = 0; i < watched_.size(); ++i) {
+            std::vector<uint8_t> after = EncodeRecord(*watched_[i].Control);
+            if (after == before_[i] || Between(before_[i], after, watched_[i]).Empty()) continue;
+            step.Bytes += before_[i].size() + after.size();
+            step.Changes.push_back({watched_[i], std::move(before_[i]), std::move(after)});
+        }
+        if (!step.Changes.empty()) history_.Add(std::move(step));
+    } catch (...) {
+        // Out of memory while taking the records: the command stays done, without its step.
+    }
+}
+
+void TChangeHistory::Add(TStep step) {
+    for (const auto& s : redo_) bytes_ -= s.Bytes;
+    redo_.clear();
+    bytes_ += step.Bytes;
+    undo_.push_back(std::move(step));
+    while (undo_.size() > kStepsKept || (bytes_ > kBytesKept && undo_.size() > 1)) {
+        bytes_ -= undo_.front().Bytes;
+        undo_.pop_front();
+    }
+}
+
+void TChangeHistory::Restore(const TStep& step, bool back) {
+    // Every record is read before any control changes, as a Load reads its file.
+    std::vector<TRecordDifference> differences;
+    differences.reserve(step.Changes.size());
+    for (const auto& c : step.Changes)
+        differences.push_back(back ? Between(c.After, c.Before, c.Watched) : Between(c.Before, c.After, c.Watched));
+    for (const auto& d : differences) ApplyDifference(d);
+}
+
+bool TChangeHistory::Undo() {
+    if (undo_.empty()) return false;
+    Restore(undo_.back(), true);
+    redo_.push_back(std::move(undo_.back()));
+    undo_.pop_back();
+    return true;
+}
+
+bool TChangeHistory::Redo() {
+    if (redo_.empty()) return false;
+    Restore(redo_.back(), false);
+    undo_.push_back(std::move(redo_.back()));
+    redo_.pop_back();
+    return true;
+}
+
+void TChangeHistory::Clear() {
+    undo_.clear();
+    redo_.clear();
+    bytes_ = 0;
+}

@@ -1,0 +1,69 @@
+#pragma once
+// The tool's undo and redo. A step keeps, for each control that one command
+// changed, the control's record as it stood before and after the command:
+// the records that a Save would have written then, given back through the
+// reader that a Load uses.
+
+#include "toolkit/Control.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+// A control that a command may change, and the properties of it (paths, as
+// a record names them) that no step takes or gives back.
+struct TWatchedControl {
+    TControl* Control = nullptr;
+    std::vector<std::string> Kept;
+};
+
+class TChangeHistory {
+public:
+    // At least this many of the latest steps are kept.
+    static constexpr size_t kStepsKept = 1000;
+    // Older steps go sooner once the history holds this many bytes, the latest one never.
+    static constexpr size_t kBytesKept = size_t{64} << 20;
+
+    // Takes the records of the watched controls when made; when it ends, also
+    // through an error, the controls whose records changed become one step.
+    class TCommand {
+    public:
+        TCommand(TChangeHistory& history, std::vector<TWatchedControl> watched);
+        ~TCommand();
+        TCommand(const TCommand&) = delete;
+        TCommand& operator=(const TCommand&) = delete;
+
+    private:
+        TChangeHistory& history_;
+        std::vector<TWatchedControl> watched_;
+        std::vector<std::vector<uint8_t>> before_;
+    };
+
+    size_t UndoCount() const { return undo_.size(); }
+    size_t RedoCount() const { return redo_.size(); }
+    // Each gives the controls of the latest step the state on its other side;
+    // false when there is no step to take.
+    bool Undo();
+    bool Redo();
+    void Clear();
+
+private:
+    struct TChange {
+        TWatchedControl Watched;
+        std::vector<uint8_t> Before;
+        std::vector<uint8_t> After;
+    };
+    struct TStep {
+        std::vector<TChange> Changes;
+        size_t Bytes = 0;
+    };
+
+    void Add(TStep step);
+    static void Restore(const TStep& step, bool back);
+
+    std::deque<TStep> undo_;
+    std::deque<TStep> redo_;
+    size_t bytes_ = 0;
+};
