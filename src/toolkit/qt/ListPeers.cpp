@@ -40,6 +40,9 @@ public:
         w->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
         w->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         w->viewport()->installEventFilter(this);
+        QObject::connect(w, &QListWidget::currentRowChanged, [this](int row) {
+            if (!showing_item_index_) Guarded([this, row] { Control().UserHighlighted(row); });
+        });
         SyncAll();
     }
 
@@ -58,6 +61,10 @@ public:
 
 protected:
     bool UpdateOwn(TPeerAspect aspect) override {
+        if (aspect == TPeerAspect::ItemIndex) {
+            ShowItemIndex();
+            return true;
+        }
         if (aspect != TPeerAspect::Items) return false;
         QListWidget* w = Widget();
         w->clear();
@@ -77,11 +84,23 @@ protected:
     }
 
 private:
+    void ShowItemIndex() {
+        QListWidget* w = Widget();
+        int index = Control().ItemIndex();
+        showing_item_index_ = true;
+        w->setCurrentRow(index);
+        if (index < 0) w->clearSelection();
+        else w->scrollToItem(w->item(index));
+        showing_item_index_ = false;
+    }
+
     QListWidgetItem* MakeItem(const std::string& text) const {
         auto* item = new QListWidgetItem(FromBig5(text));
         item->setSizeHint(QSize(0, Control().ItemHeight()));
         return item;
     }
+
+    bool showing_item_index_ = false;
 };
 
 class ComboBoxPeer : public TTypedPeer<TComboBox, QComboBox> {

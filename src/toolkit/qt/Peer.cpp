@@ -1,6 +1,7 @@
 #include "toolkit/qt/Peer.h"
 
 #include "toolkit/Form.h"
+#include "toolkit/qt/HighlightFrame.h"
 
 #include <QPalette>
 #include <algorithm>
@@ -34,11 +35,18 @@ TQtPeer::TQtPeer(TControl& control, QWidget* widget) : control_(control), widget
 
 TQtPeer::~TQtPeer() {
     if (widget_) widget_->setProperty(kPeerProperty, QVariant());
+    delete highlight_.data();
     delete widget_.data();
 }
 
 TQtPeer* TQtPeer::OfWidget(const QObject* widget) {
     return widget ? static_cast<TQtPeer*>(widget->property(kPeerProperty).value<void*>()) : nullptr;
+}
+
+TQtPeer* TQtPeer::ShowingIn(const QWidget* widget) {
+    for (; widget; widget = widget->parentWidget())
+        if (TQtPeer* peer = OfWidget(widget)) return peer;
+    return nullptr;
 }
 
 void TQtPeer::ShowAccessibleName() {
@@ -57,7 +65,8 @@ QWidget* TQtPeer::ChildWidgetOf(const TControl& control) {
 void TQtPeer::SyncAll() {
     for (TPeerAspect a : {TPeerAspect::Parent, TPeerAspect::Font, TPeerAspect::Caption, TPeerAspect::Items,
                           TPeerAspect::Checked, TPeerAspect::Glyph, TPeerAspect::Color, TPeerAspect::ScrollBars,
-                          TPeerAspect::StatusText, TPeerAspect::TabOrder, TPeerAspect::Bounds, TPeerAspect::Visible})
+                          TPeerAspect::StatusText, TPeerAspect::TabOrder, TPeerAspect::Bounds, TPeerAspect::Visible,
+                          TPeerAspect::ItemIndex, TPeerAspect::Highlight})
         Update(a);
 }
 
@@ -70,7 +79,29 @@ void TQtPeer::UpdateFocusPolicy() {
 void TQtPeer::Update(TPeerAspect aspect) {
     if (!widget_) return;
     if (aspect == TPeerAspect::Caption) ShowAccessibleName();
-    if (UpdateOwn(aspect)) return;
+    if (!UpdateOwn(aspect)) UpdateShared(aspect);
+    switch (aspect) {
+    case TPeerAspect::Bounds:
+    case TPeerAspect::Visible:
+    case TPeerAspect::Font:
+    case TPeerAspect::Parent:
+    case TPeerAspect::Highlight:
+        if (highlight_ || control_.Highlighted()) PlaceHighlight();
+        break;
+    default: break;
+    }
+}
+
+void TQtPeer::PlaceHighlight() {
+    if (!control_.Highlighted() || !control_.Visible() || !widget_->parentWidget()) {
+        if (highlight_) highlight_->hide();
+        return;
+    }
+    if (!highlight_) highlight_ = new THighlightFrame(widget_->parentWidget());
+    highlight_->Follow(*widget_);
+}
+
+void TQtPeer::UpdateShared(TPeerAspect aspect) {
     switch (aspect) {
     case TPeerAspect::Bounds: {
         // Qt cannot show a negative size, nor a place near the ends of the 32-bit

@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class THighlightFrame;
 QFont ToQFont(const TFont& font);
 
 class TQtPeer : public TControlPeer {
@@ -33,6 +34,8 @@ public:
     static QWidget* ChildWidgetOf(const TControl& control);
     // The peer whose widget this is, if any.
     static TQtPeer* OfWidget(const QObject* widget);
+    // The peer whose widget is this one or holds it, if any.
+    static TQtPeer* ShowingIn(const QWidget* widget);
 
     // What a screen reader calls the control, and the role it says it has;
     // NoRole leaves the role to Qt's own interface for the widget.
@@ -50,9 +53,13 @@ protected:
 
 private:
     void ShowAccessibleName();
+    void UpdateShared(TPeerAspect aspect);
+    // The frame stands around the widget while the control is highlighted and visible.
+    void PlaceHighlight();
 
     TControl& control_;
     QPointer<QWidget> widget_;
+    QPointer<THighlightFrame> highlight_;
 };
 
 // A peer that knows its control's class and its widget's: Control() and

@@ -4,6 +4,7 @@
 #include "toolkit/UserFilePlace.h"
 #include "toolkit/qt/Accessibility.h"
 #include "toolkit/qt/ClassicStyle.h"
+#include "toolkit/qt/PickFilter.h"
 #include "toolkit/qt/QtWidgetSet.h"
 
 #include <QApplication>
@@ -84,6 +85,7 @@ void StartQt(int& argc, char** argv) {
     QtApp() = std::make_unique<QApplication>(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     InstallClassicStyle();
+    TPickFilter::Install();
     InstallAccessibility();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/mainicon.ico")));
     QApplication::setApplicationName(QStringLiteral("Morvane"));

@@ -1,0 +1,20 @@
+#pragma once
+// The frame around the highlighted control: two pixels wide in the palette's
+// highlight colour, just outside the control's widget and above its siblings.
+// It is no control and no part of any window's design: mouse and keys pass
+// through it, it takes no focus, and screen readers do not list it (Qt leaves
+// focus frames out of the accessibility tree).
+
+#include <QFocusFrame>
+
+class THighlightFrame : public QFocusFrame {
+public:
+    static constexpr int kWidth = 2;
+    using QFocusFrame::QFocusFrame;
+
+    // Stands around the widget, in its parent, and shows.
+    void Follow(const QWidget& widget);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
