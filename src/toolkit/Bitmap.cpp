@@ -88,6 +88,8 @@ bool TBitmap::IsValidBmp(const std::string& b, int* width, int* height) {
 }
 
 void TBitmap::LoadFromBmp(const std::string& bytes) {
+    // The same picture again changes nothing: its view keeps what it decoded.
+    if (bytes == bmp_) return;
     int w = 0, h = 0;
     if (!bytes.empty() && !IsValidBmp(bytes, &w, &h)) throw EReadError(msg::InvalidPropertyValue);
     bmp_ = bytes;

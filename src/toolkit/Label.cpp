@@ -28,6 +28,17 @@ void TLabel::SetAutoSize(bool value) {
 
 void TLabel::AdjustSize() {
     if (!auto_size_ || Loading() || !HasWidgetSet()) return;
-    TSize size = WidgetSet().TextExtent(*Font(), Caption());
+    TSize size = TextSize();
     SetBounds(Left(), Top(), size.Width, size.Height);
+}
+
+TSize TLabel::TextSize() {
+    const TFont& f = *Font();
+    const std::string& caption = Text();
+    if (!measured_ || measured_->Caption != caption || measured_->FontName != f.Name() ||
+        measured_->FontHeight != f.Height() || measured_->FontStyle != f.Style() || measured_->FontPitch != f.Pitch() ||
+        measured_->FontCharset != f.Charset())
+        measured_ = TMeasured{caption, f.Name(), f.Height(), f.Style(), f.Pitch(), f.Charset(),
+                              WidgetSet().TextExtent(f, caption)};
+    return measured_->Size;
 }

@@ -151,3 +151,17 @@ void TStringList::Put(int index, const std::string& text) {
     items_[static_cast<size_t>(index)].first = text;
     Changed({TStringsChange::Replaced, index});
 }
+
+void TStringList::SetTexts(const std::vector<std::string>& texts) {
+    bool same = texts.size() == items_.size();
+    for (size_t i = 0; same && i < texts.size(); ++i) same = items_[i].first == texts[i];
+    if (same) {
+        // Nothing that a view shows changes; the objects beside the texts still go.
+        for (auto& item : items_) item.second = nullptr;
+        return;
+    }
+    std::deque<std::pair<std::string, TObject*>> items;
+    for (const auto& text : texts) items.emplace_back(text, nullptr);
+    items_.swap(items);
+    Changed({TStringsChange::Reset});
+}

@@ -66,6 +66,7 @@ public:
     void Delete(int index) override;
     void Clear() override;
     void Put(int index, const std::string& text) override;
+    void SetTexts(const std::vector<std::string>& texts) override;
 
 private:
     // A deque, because the browser fills its lists by inserting each item in front.
