@@ -3,6 +3,7 @@
 #include "app/Unit3.h"
 #include "support/Fixtures.h"
 #include "toolkit/Application.h"
+#include "toolkit/TextCodec.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -112,6 +113,15 @@ TEST_F(MainWindowTest, ChineseCaptionsAreBig5Bytes) {
     for (const TControl* c : {static_cast<TControl*>(Form1->Label1), static_cast<TControl*>(Form1->Button2),
                               static_cast<TControl*>(Form1->Button3)})
         for (QChar ch : ShownText(*c)) EXPECT_TRUE(metrics.inFontUcs4(ch.unicode())) << int{ch.unicode()};
+}
+
+// The converters are kept from text to text; a text cut inside a character
+// (a caption from a damaged layout file) takes nothing from the next one.
+TEST(Big5Test, ATextCutInsideACharacterLeavesTheNextTextWhole) {
+    FromBig5("Cut \xA4");
+    EXPECT_EQ(FromBig5("@\xA4\x40"), QString::fromUtf8("@一"));
+    ToBig5(QString(QChar(0xD840)));
+    EXPECT_EQ(ToBig5(QString::fromUtf8("@一")), "@\xA4\x40");
 }
 
 TEST_F(MainWindowTest, LabelKeepsItsSizeWhateverItsText) {

@@ -3,18 +3,47 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+namespace {
+
+bool IsAscii(std::string_view bytes) {
+    for (char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
+// One converter each way for the whole run, since opening one costs more than
+// converting a caption. Each text starts from a fresh state, so that a text
+// cut inside a character reaches into no other.
+QStringDecoder& Big5Decoder() {
+    static QStringDecoder decoder("Big5");
+    decoder.resetState();
+    return decoder;
+}
+
+QStringEncoder& Big5Encoder() {
+    static QStringEncoder encoder("Big5");
+    encoder.resetState();
+    return encoder;
+}
+
+}  // namespace
+
+// Plain ASCII is the same in Big5: most of the program's texts need no converter.
 QString FromBig5(std::string_view big5) {
-    bool ascii = true;
-    for (char c : big5)
-        if (static_cast<unsigned char>(c) >= 0x80) ascii = false;
-    if (ascii) return QString::fromLatin1(big5.data(), static_cast<qsizetype>(big5.size()));
-    QStringDecoder decoder("Big5");
-    return decoder.decode(QByteArrayView(big5.data(), static_cast<qsizetype>(big5.size())));
+    if (IsAscii(big5)) return QString::fromLatin1(big5.data(), static_cast<qsizetype>(big5.size()));
+    return Big5Decoder().decode(QByteArrayView(big5.data(), static_cast<qsizetype>(big5.size())));
 }
 
 std::string ToBig5(const QString& text) {
-    QStringEncoder encoder("Big5");
-    QByteArray bytes = encoder.encode(text);
+    bool ascii = true;
+    for (QChar c : text)
+        if (c.unicode() >= 0x80) ascii = false;
+    if (ascii) {
+        std::string out(static_cast<size_t>(text.size()), '\0');
+        for (qsizetype i = 0; i < text.size(); ++i) out[static_cast<size_t>(i)] = static_cast<char>(text[i].unicode());
+        return out;
+    }
+    QByteArray bytes = Big5Encoder().encode(text);
     return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
 }
 
