@@ -68,6 +68,13 @@ std::vector<TControl*> SavedControls() {
     return controls;
 }
 
+// What the event loop does between two of the user's actions, outside the measure.
+void Settle(benchmark::State& state) {
+    state.PauseTiming();
+    QApplication::processEvents();
+    state.ResumeTiming();
+}
+
 void ShowTool() {
     if (!ComponentChangeForm->Visible()) ComponentChangeForm->Show();
 }
@@ -283,6 +290,7 @@ void ShowToolMorvane(benchmark::State& state) {
         QApplication::processEvents();
         state.PauseTiming();
         ComponentChangeForm->Close();
+        QApplication::processEvents();
         state.ResumeTiming();
     }
 }
@@ -294,6 +302,7 @@ void ShowToolAnchor(benchmark::State& state) {
         QApplication::processEvents();
         state.PauseTiming();
         w->hide();
+        QApplication::processEvents();
         state.ResumeTiming();
     }
 }
@@ -302,6 +311,7 @@ void CloseToolMorvane(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         ComponentChangeForm->Show();
+        QApplication::processEvents();
         state.ResumeTiming();
         ComponentChangeForm->Close();
     }
@@ -312,6 +322,7 @@ void CloseToolAnchor(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         w->show();
+        QApplication::processEvents();
         state.ResumeTiming();
         w->hide();
     }
@@ -330,6 +341,7 @@ void MoveMorvane(benchmark::State& state) {
         Press(right ? *ComponentChangeForm->btnComponentRight : *ComponentChangeForm->btnComponentLeft);
         WidgetOf(*Form3)->repaint();
         right = !right;
+        Settle(state);
     }
 }
 
@@ -341,6 +353,7 @@ void MoveAnchor(benchmark::State& state) {
         b->move(b->x() + (right ? 1 : -1), b->y());
         F->anchorSample->Window->repaint();
         right = !right;
+        Settle(state);
     }
 }
 
@@ -351,6 +364,7 @@ void StyleMorvane(benchmark::State& state) {
         Press(bold ? *ComponentChangeForm->RBBlod : *ComponentChangeForm->RBItalic);
         WidgetOf(*Form3)->repaint();
         bold = !bold;
+        Settle(state);
     }
     Press(*ComponentChangeForm->RBNormal);
 }
@@ -362,6 +376,7 @@ void StyleAnchor(benchmark::State& state) {
         F->anchorSample->Button1->setFont(AnchorFont(11, bold, !bold));
         F->anchorSample->Window->repaint();
         bold = !bold;
+        Settle(state);
     }
 }
 
@@ -373,6 +388,7 @@ void SizeMorvane(benchmark::State& state) {
         emit box->activated(ten ? 4 : 5);
         WidgetOf(*Form3)->repaint();
         ten = !ten;
+        Settle(state);
     }
 }
 
@@ -383,6 +399,7 @@ void SizeAnchor(benchmark::State& state) {
         F->anchorSample->Button1->setFont(AnchorFont(ten ? 13 : 16));
         F->anchorSample->Window->repaint();
         ten = !ten;
+        Settle(state);
     }
 }
 
@@ -396,6 +413,7 @@ void SelectMorvane(benchmark::State& state) {
                             Qt::NoButton, Qt::NoModifier);
         QCoreApplication::sendEvent(view->viewport(), &release);
         WidgetOf(*ComponentChangeForm)->repaint();
+        Settle(state);
     }
 }
 
@@ -407,6 +425,7 @@ void SelectAnchor(benchmark::State& state) {
         QPushButton* b = F->anchorSample->Button1;
         F->anchorTool->StatusBar1->showMessage(QStringLiteral("Button1 is at (%1, %2)").arg(b->x()).arg(b->y()));
         w->repaint();
+        Settle(state);
     }
 }
 
@@ -481,6 +500,7 @@ void SaveMorvane(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         ShowTool();
+        QApplication::processEvents();
         state.ResumeTiming();
         Press(*ComponentChangeForm->btnSave);
     }
@@ -502,6 +522,7 @@ void LoadMorvane(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         ShowTool();
+        QApplication::processEvents();
         state.ResumeTiming();
         Press(*ComponentChangeForm->btnLoad);
     }
@@ -519,10 +540,12 @@ void SaveLoadMorvane(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         ShowTool();
+        QApplication::processEvents();
         state.ResumeTiming();
         Press(*ComponentChangeForm->btnSave);
         state.PauseTiming();
         ShowTool();
+        QApplication::processEvents();
         state.ResumeTiming();
         Press(*ComponentChangeForm->btnLoad);
     }
