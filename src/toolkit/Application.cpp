@@ -1,6 +1,5 @@
 #include "toolkit/Application.h"
 
-#include "toolkit/Classes.h"
 #include "toolkit/Dialogs.h"
 #include "toolkit/SysUtils.h"
 #include "toolkit/TextCodec.h"
@@ -23,7 +22,6 @@ const TMetaClass& TApplication::StaticClass() {
 
 TApplication::TApplication(std::string exePath)
     : TComponent(nullptr), exe_path_(std::move(exePath)), exe_name_(SystemToBig5(exe_path_)) {
-    RegisterControlClasses();
     title_ = ExtractFileName(exe_name_);
     SetShowHint(true);
 }

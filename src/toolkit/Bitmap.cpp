@@ -46,7 +46,7 @@ std::vector<TPropInfo> DataEntry() {
 }  // namespace
 
 const TMetaClass& TBitmap::StaticClass() {
-    static const TMetaClass cls("TBitmap", &TPersistent::StaticClass(), nullptr, nullptr, DataEntry);
+    static const TMetaClass cls("TBitmap", &TPersistent::StaticClass(), nullptr, DataEntry);
     return cls;
 }
 

@@ -4,7 +4,7 @@
 
 const TMetaClass& TButton::StaticClass() {
     static const TMetaClass cls(
-        "TButton", &TWinControl::StaticClass(), [](TComponent* o) -> TComponent* { return new TButton(o); }, [] {
+        "TButton", &TWinControl::StaticClass(), [] {
             using namespace props;
             return std::vector<TPropInfo>{CaptionProp(), FontProp(), ParentFontProp(), TabOrderProp(), VisibleProp(), OnClickProp()};
         });
@@ -16,7 +16,6 @@ TButton::TButton(TComponent* AOwner) : TWinControl(AOwner) { SetBounds(0, 0, 75,
 const TMetaClass& TRadioButton::StaticClass() {
     static const TMetaClass cls(
         "TRadioButton", &TWinControl::StaticClass(),
-        [](TComponent* o) -> TComponent* { return new TRadioButton(o); },
         [] {
             using namespace props;
             return std::vector<TPropInfo>{
@@ -56,7 +55,6 @@ void TRadioButton::SetChecked(bool value) {
 const TMetaClass& TSpeedButton::StaticClass() {
     static const TMetaClass cls(
         "TSpeedButton", &TGraphicControl::StaticClass(),
-        [](TComponent* o) -> TComponent* { return new TSpeedButton(o); },
         [] {
             using namespace props;
             return std::vector<TPropInfo>{

@@ -9,7 +9,7 @@ const TMetaClass& TPersistent::StaticClass() {
 }
 
 const TMetaClass& TComponent::StaticClass() {
-    static const TMetaClass cls("TComponent", &TPersistent::StaticClass(), nullptr, [] {
+    static const TMetaClass cls("TComponent", &TPersistent::StaticClass(), [] {
         return std::vector<TPropInfo>{
             // A record carries the name in its header; as an entry it could rename
             // a component after its other entries were checked, so no entry sets it.

@@ -6,7 +6,7 @@
 #include <algorithm>
 
 const TMetaClass& TControl::StaticClass() {
-    static const TMetaClass cls("TControl", &TComponent::StaticClass(), nullptr, [] {
+    static const TMetaClass cls("TControl", &TComponent::StaticClass(), [] {
         using namespace props;
         return std::vector<TPropInfo>{
             Int("Left", &TControl::Left, &TControl::SetLeft),

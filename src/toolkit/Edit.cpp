@@ -7,7 +7,7 @@ const TTypeInfo ScrollStyleType{"TScrollStyle",
 
 const TMetaClass& TEdit::StaticClass() {
     static const TMetaClass cls(
-        "TEdit", &TWinControl::StaticClass(), [](TComponent* o) -> TComponent* { return new TEdit(o); }, [] {
+        "TEdit", &TWinControl::StaticClass(), [] {
             using namespace props;
             return std::vector<TPropInfo>{
                 Bool("AutoSize", &TEdit::AutoSize, &TEdit::SetAutoSize, true),
@@ -133,7 +133,7 @@ void TMemoLines::SetTexts(const std::vector<std::string>& texts) {
 }
 
 const TMetaClass& TCustomMemo::StaticClass() {
-    static const TMetaClass cls("TCustomMemo", &TWinControl::StaticClass(), nullptr, [] {
+    static const TMetaClass cls("TCustomMemo", &TWinControl::StaticClass(), [] {
         using namespace props;
         return std::vector<TPropInfo>{
             FontProp(),
@@ -149,14 +149,12 @@ const TMetaClass& TCustomMemo::StaticClass() {
 }
 
 const TMetaClass& TMemo::StaticClass() {
-    static const TMetaClass cls("TMemo", &TCustomMemo::StaticClass(),
-                                [](TComponent* o) -> TComponent* { return new TMemo(o); });
+    static const TMetaClass cls("TMemo", &TCustomMemo::StaticClass());
     return cls;
 }
 
 const TMetaClass& TRichEdit::StaticClass() {
-    static const TMetaClass cls("TRichEdit", &TCustomMemo::StaticClass(),
-                                [](TComponent* o) -> TComponent* { return new TRichEdit(o); });
+    static const TMetaClass cls("TRichEdit", &TCustomMemo::StaticClass());
     return cls;
 }
 

@@ -31,7 +31,7 @@ const TTypeInfo FontPitchType{"TFontPitch", {{"fpDefault", 0}, {"fpVariable", 1}
 const TTypeInfo FontSizeType{"Integer", {}, -1610612735, 1610612735};
 
 const TMetaClass& TFont::StaticClass() {
-    static const TMetaClass cls("TFont", &TPersistent::StaticClass(), nullptr, [] {
+    static const TMetaClass cls("TFont", &TPersistent::StaticClass(), [] {
         using namespace props;
         TPropInfo style = Ord<TFont, TFontStyles>("Style", TPropKind::Set, &TFont::Style, &TFont::SetStyle,
                                                   std::nullopt, &FontStyleType);

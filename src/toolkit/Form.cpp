@@ -5,7 +5,7 @@
 #include "toolkit/Layout.h"
 
 const TMetaClass& TForm::StaticClass() {
-    static const TMetaClass cls("TForm", &TWinControl::StaticClass(), nullptr, [] {
+    static const TMetaClass cls("TForm", &TWinControl::StaticClass(), [] {
         using namespace props;
         return std::vector<TPropInfo>{
             CaptionProp(),

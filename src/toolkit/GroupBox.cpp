@@ -4,7 +4,7 @@
 
 const TMetaClass& TGroupBox::StaticClass() {
     static const TMetaClass cls(
-        "TGroupBox", &TWinControl::StaticClass(), [](TComponent* o) -> TComponent* { return new TGroupBox(o); },
+        "TGroupBox", &TWinControl::StaticClass(),
         [] {
             using namespace props;
             return std::vector<TPropInfo>{CaptionProp(), FontProp(), ParentFontProp(), TabOrderProp(), VisibleProp()};

@@ -4,7 +4,7 @@
 
 const TMetaClass& TLabel::StaticClass() {
     static const TMetaClass cls(
-        "TLabel", &TGraphicControl::StaticClass(), [](TComponent* o) -> TComponent* { return new TLabel(o); }, [] {
+        "TLabel", &TGraphicControl::StaticClass(), [] {
             using namespace props;
             return std::vector<TPropInfo>{
                 Bool("AutoSize", &TLabel::AutoSize, &TLabel::SetAutoSize, true),

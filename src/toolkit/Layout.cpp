@@ -1,6 +1,7 @@
 #include "toolkit/Layout.h"
 
 #include "toolkit/Bitmap.h"
+#include "toolkit/Classes.h"
 #include "toolkit/Filer.h"
 #include "toolkit/SysUtils.h"
 #include "toolkit/TextCodec.h"
@@ -201,8 +202,8 @@ struct Builder {
 
     void Children(TWinControl& parent, const TComponentRecord& record) {
         for (const auto& child : record.Children) {
-            const TMetaClass* cls = TMetaClass::Find(child.ClassName);
-            if (!cls || !cls->CanCreate() || !cls->InheritsFrom(TControl::StaticClass()))
+            const TCreatableClass* cls = FindCreatableClass(child.ClassName);
+            if (!cls || !cls->Class->InheritsFrom(TControl::StaticClass()))
                 Fail("unknown control class " + child.ClassName);
             auto* control = static_cast<TControl*>(cls->Create(&form));
             created.push_back(control);

@@ -13,7 +13,7 @@ const TTypeInfo ItemHeightType{"TItemHeight", {}, 1, 255};
 
 const TMetaClass& TListBox::StaticClass() {
     static const TMetaClass cls(
-        "TListBox", &TWinControl::StaticClass(), [](TComponent* o) -> TComponent* { return new TListBox(o); },
+        "TListBox", &TWinControl::StaticClass(),
         [] {
             using namespace props;
             return std::vector<TPropInfo>{
@@ -67,7 +67,7 @@ int TListBox::ItemAtPos(TPoint point) const {
 
 const TMetaClass& TComboBox::StaticClass() {
     static const TMetaClass cls(
-        "TComboBox", &TWinControl::StaticClass(), [](TComponent* o) -> TComponent* { return new TComboBox(o); },
+        "TComboBox", &TWinControl::StaticClass(),
         [] {
             using namespace props;
             // Items come last so that reading a record sets the text first.

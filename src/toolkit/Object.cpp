@@ -14,9 +14,8 @@ const std::string& TObject::ClassName() const { return ClassType()->ClassName();
 
 bool TObject::InheritsFrom(const TMetaClass& cls) const { return ClassType()->InheritsFrom(cls); }
 
-TMetaClass::TMetaClass(std::string name, const TMetaClass* parent, Factory factory, PropertyList published,
-                       PropertyList defined)
-    : name_(std::move(name)), parent_(parent), factory_(factory), published_(published), defined_(defined) {}
+TMetaClass::TMetaClass(std::string name, const TMetaClass* parent, PropertyList published, PropertyList defined)
+    : name_(std::move(name)), parent_(parent), published_(published), defined_(defined) {}
 
 TMetaClass::~TMetaClass() = default;
 
@@ -25,8 +24,6 @@ bool TMetaClass::InheritsFrom(const TMetaClass& other) const {
         if (c == &other) return true;
     return false;
 }
-
-TComponent* TMetaClass::Create(TComponent* owner) const { return factory_ ? factory_(owner) : nullptr; }
 
 namespace {
 
@@ -75,20 +72,4 @@ const TPropInfo* TMetaClass::FindProperty(std::string_view name) const {
     Build();
     auto it = by_name_.find(UpperCase(name));
     return it == by_name_.end() ? nullptr : it->second;
-}
-
-namespace {
-
-std::unordered_map<std::string, const TMetaClass*>& Registry() {
-    static std::unordered_map<std::string, const TMetaClass*> registry;
-    return registry;
-}
-
-}  // namespace
-
-void TMetaClass::Register(const TMetaClass& cls) { Registry()[UpperCase(cls.ClassName())] = &cls; }
-
-const TMetaClass* TMetaClass::Find(std::string_view className) {
-    auto it = Registry().find(UpperCase(className));
-    return it == Registry().end() ? nullptr : it->second;
 }

@@ -1,14 +1,12 @@
 #pragma once
 // Class information: every toolkit class carries a class reference with its
-// name, its parent class, a factory for the layout reader, and its published
-// properties.
+// name, its parent class and its published properties.
 
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
-class TComponent;
 class TMetaClass;
 struct TPropInfo;
 
@@ -24,18 +22,15 @@ public:
 
 class TMetaClass {
 public:
-    using Factory = TComponent* (*)(TComponent* owner);
     using PropertyList = std::vector<TPropInfo> (*)();
 
-    TMetaClass(std::string name, const TMetaClass* parent, Factory factory = nullptr,
-               PropertyList published = nullptr, PropertyList defined = nullptr);
+    TMetaClass(std::string name, const TMetaClass* parent, PropertyList published = nullptr,
+               PropertyList defined = nullptr);
     ~TMetaClass();
 
     const std::string& ClassName() const { return name_; }
     const TMetaClass* ClassParent() const { return parent_; }
     bool InheritsFrom(const TMetaClass& other) const;
-    TComponent* Create(TComponent* owner) const;
-    bool CanCreate() const { return factory_ != nullptr; }
 
     // Published properties, the most basic class's first; a property published
     // again by a derived class keeps its first place.
@@ -45,16 +40,11 @@ public:
     // Looks a published or defined property up by name, ignoring case.
     const TPropInfo* FindProperty(std::string_view name) const;
 
-    // The class registry the layout reader creates components from.
-    static void Register(const TMetaClass& cls);
-    static const TMetaClass* Find(std::string_view className);
-
 private:
     void Build() const;
 
     std::string name_;
     const TMetaClass* parent_;
-    Factory factory_;
     PropertyList published_;
     PropertyList defined_;
 

@@ -9,7 +9,7 @@ const TMetaClass& TStatusPanels::StaticClass() {
 
 const TMetaClass& TStatusBar::StaticClass() {
     static const TMetaClass cls(
-        "TStatusBar", &TWinControl::StaticClass(), [](TComponent* o) -> TComponent* { return new TStatusBar(o); },
+        "TStatusBar", &TWinControl::StaticClass(),
         [] {
             using namespace props;
             return std::vector<TPropInfo>{

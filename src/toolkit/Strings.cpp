@@ -35,7 +35,7 @@ std::vector<TPropInfo> StringsEntry() {
 }  // namespace
 
 const TMetaClass& TStrings::StaticClass() {
-    static const TMetaClass cls("TStrings", &TPersistent::StaticClass(), nullptr, nullptr, StringsEntry);
+    static const TMetaClass cls("TStrings", &TPersistent::StaticClass(), nullptr, StringsEntry);
     return cls;
 }
 

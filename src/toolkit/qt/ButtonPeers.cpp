@@ -93,14 +93,8 @@ protected:
 
 }  // namespace
 
-std::unique_ptr<TControlPeer> CreateButtonPeer(TControl& control) {
-    return MakePeer<ButtonPeer>(control);
-}
-
-std::unique_ptr<TControlPeer> CreateRadioButtonPeer(TControl& control) {
-    return MakePeer<RadioButtonPeer>(control);
-}
-
-std::unique_ptr<TControlPeer> CreateSpeedButtonPeer(TControl& control) {
-    return MakePeer<SpeedButtonPeer>(control);
+void AddButtonPeers(TPeerTable& table) {
+    table.Add<TButton, ButtonPeer>();
+    table.Add<TRadioButton, RadioButtonPeer>();
+    table.Add<TSpeedButton, SpeedButtonPeer>();
 }

@@ -80,11 +80,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<TControlPeer> CreateEditPeer(TControl& control) {
-    return MakePeer<EditPeer>(control);
-}
-
-std::unique_ptr<TControlPeer> CreateMemoPeer(TControl& control) {
-    if (control.InheritsFrom(TRichEdit::StaticClass())) return MakePeer<MemoPeer<QTextEdit>>(control);
-    return MakePeer<MemoPeer<QPlainTextEdit>>(control);
+void AddEditPeers(TPeerTable& table) {
+    table.Add<TEdit, EditPeer>();
+    table.Add<TMemo, MemoPeer<QPlainTextEdit>>();
+    table.Add<TRichEdit, MemoPeer<QTextEdit>>();
 }

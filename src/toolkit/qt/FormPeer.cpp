@@ -149,6 +149,4 @@ bool TQtFormPeer::UpdateOwn(TPeerAspect aspect) {
     }
 }
 
-std::unique_ptr<TControlPeer> CreateFormPeer(TControl& control) {
-    return MakePeer<TQtFormPeer>(control);
-}
+void AddFormPeers(TPeerTable& table) { table.Add<TForm, TQtFormPeer>(); }

@@ -41,10 +41,7 @@ protected:
 
 }  // namespace
 
-std::unique_ptr<TControlPeer> CreateGroupBoxPeer(TControl& control) {
-    return MakePeer<GroupBoxPeer>(control);
-}
-
-std::unique_ptr<TControlPeer> CreateStatusBarPeer(TControl& control) {
-    return MakePeer<StatusBarPeer>(control);
+void AddFramePeers(TPeerTable& table) {
+    table.Add<TGroupBox, GroupBoxPeer>();
+    table.Add<TStatusBar, StatusBarPeer>();
 }

@@ -28,6 +28,4 @@ protected:
 
 }  // namespace
 
-std::unique_ptr<TControlPeer> CreateLabelPeer(TControl& control) {
-    return MakePeer<LabelPeer>(control);
-}
+void AddLabelPeers(TPeerTable& table) { table.Add<TLabel, LabelPeer>(); }

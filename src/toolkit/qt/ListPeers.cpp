@@ -160,10 +160,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<TControlPeer> CreateListBoxPeer(TControl& control) {
-    return MakePeer<ListBoxPeer>(control);
-}
-
-std::unique_ptr<TControlPeer> CreateComboBoxPeer(TControl& control) {
-    return MakePeer<ComboBoxPeer>(control);
+void AddListPeers(TPeerTable& table) {
+    table.Add<TListBox, ListBoxPeer>();
+    table.Add<TComboBox, ComboBoxPeer>();
 }

@@ -1,12 +1,5 @@
 #include "toolkit/qt/QtWidgetSet.h"
 
-#include "toolkit/Buttons.h"
-#include "toolkit/Edit.h"
-#include "toolkit/Form.h"
-#include "toolkit/GroupBox.h"
-#include "toolkit/Label.h"
-#include "toolkit/ListBox.h"
-#include "toolkit/StatusBar.h"
 #include "toolkit/TextCodec.h"
 #include "toolkit/qt/ControlPeers.h"
 #include "toolkit/qt/Peer.h"
@@ -16,40 +9,39 @@
 #include <QMessageBox>
 #include <QWidget>
 
-#include <utility>
+TPeerTable::Maker TPeerTable::Find(const TMetaClass* cls) const {
+    for (; cls; cls = cls->ClassParent())
+        for (const auto& [shown, maker] : makers_)
+            if (shown == cls) return maker;
+    return nullptr;
+}
 
 namespace {
 
-using PeerMaker = std::unique_ptr<TControlPeer> (*)(TControl&);
-
-const std::pair<const TMetaClass*, PeerMaker>* FindMaker(const TMetaClass* cls) {
-    static const std::pair<const TMetaClass*, PeerMaker> makers[] = {
-        {&TForm::StaticClass(), CreateFormPeer},
-        {&TLabel::StaticClass(), CreateLabelPeer},
-        {&TButton::StaticClass(), CreateButtonPeer},
-        {&TRadioButton::StaticClass(), CreateRadioButtonPeer},
-        {&TSpeedButton::StaticClass(), CreateSpeedButtonPeer},
-        {&TEdit::StaticClass(), CreateEditPeer},
-        {&TCustomMemo::StaticClass(), CreateMemoPeer},
-        {&TListBox::StaticClass(), CreateListBoxPeer},
-        {&TComboBox::StaticClass(), CreateComboBoxPeer},
-        {&TGroupBox::StaticClass(), CreateGroupBoxPeer},
-        {&TStatusBar::StaticClass(), CreateStatusBarPeer},
-    };
-    for (; cls; cls = cls->ClassParent())
-        for (const auto& m : makers)
-            if (m.first == cls) return &m;
-    return nullptr;
+// Named family by family, for the reason the control classes are named in a
+// list of their own (toolkit/Classes.cpp): nothing registers itself.
+const TPeerTable& Peers() {
+    static const TPeerTable table = [] {
+        TPeerTable t;
+        AddFormPeers(t);
+        AddLabelPeers(t);
+        AddButtonPeers(t);
+        AddEditPeers(t);
+        AddListPeers(t);
+        AddFramePeers(t);
+        return t;
+    }();
+    return table;
 }
 
 }  // namespace
 
 std::unique_ptr<TControlPeer> TQtWidgetSet::CreatePeer(TControl& control) {
-    const auto* maker = FindMaker(control.ClassType());
+    TPeerTable::Maker maker = Peers().Find(control.ClassType());
     // A control of a class with no view of its own (the hint window) shows nothing.
     if (!maker) return nullptr;
     if (control.Parent() && !TQtPeer::ChildWidgetOf(*control.Parent())) return nullptr;
-    return maker->second(control);
+    return maker(control);
 }
 
 TSize TQtWidgetSet::TextExtent(const TFont& font, const std::string& text) const {
