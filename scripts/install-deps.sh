@@ -16,6 +16,8 @@ run_packages=(
   pkg-config
   qt6-base-dev
   libgl-dev
+  # Qt's plugin for a Wayland session without X
+  qt6-wayland
   fonts-dejavu-core
   fonts-arphic-uming
 )
@@ -24,6 +26,8 @@ test_packages=(
   libgtest-dev
   # Qt's platform interface, through which the accessibility test says a screen reader listens
   qt6-base-private-dev
+  # a Wayland compositor without a screen, for the tests of the start on Wayland
+  weston
   # the sanitizer build, the fuzz target and readable sanitizer stacks
   clang-14
   libclang-rt-14-dev

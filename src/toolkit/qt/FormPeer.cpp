@@ -44,7 +44,10 @@ protected:
         Guarded([this] { form_.Close(); });
     }
     void moveEvent(QMoveEvent*) override {
-        if (isVisible()) Guarded([this] { form_.UserMoved(frameGeometry().x(), frameGeometry().y()); });
+        // On Wayland the compositor places the window and never tells the
+        // client where: what Qt reports then is no move of the user's.
+        static const bool placesItsWindows = !QGuiApplication::platformName().startsWith(QStringLiteral("wayland"));
+        if (isVisible() && placesItsWindows) Guarded([this] { form_.UserMoved(frameGeometry().x(), frameGeometry().y()); });
     }
     void resizeEvent(QResizeEvent* event) override {
         QSize size = event->size();

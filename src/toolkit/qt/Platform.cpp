@@ -5,23 +5,18 @@
 #include "toolkit/qt/Accessibility.h"
 #include "toolkit/qt/ClassicStyle.h"
 #include "toolkit/qt/PickFilter.h"
+#include "toolkit/qt/PlatformChoice.h"
 #include "toolkit/qt/QtWidgetSet.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QIcon>
 
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -35,48 +30,48 @@ std::unique_ptr<QApplication>& QtApp() {
     return app;
 }
 
-const char* Env(const char* name) {
-    const char* v = std::getenv(name);
-    return v && *v ? v : nullptr;
+// The one line that says why Qt could not start on the platform of the choice.
+std::string CannotStart(const TPlatformChoice& c) {
+    if (c.Named)
+        return "Morvane cannot start on the platform \"" + c.Platform + "\" that " + c.Where +
+               " names: Qt has no plugin for it, or the plugin cannot start.";
+    if (c.Platform == "wayland")
+        return "Morvane cannot start on Wayland at " + c.Where +
+               ": no compositor answers there, or Qt's Wayland plugin (the package qt6-wayland) is missing.";
+    return "Morvane needs a graphical display, and none answers at " + c.Where + ".";
 }
 
-// Whether an X server answers on the local socket that DISPLAY (":N" or
-// ":N.S") names, in the file system or in the abstract namespace.
-bool LocalXServerAnswers(const std::string& display) {
-    std::string number = display.substr(1, display.find('.') == std::string::npos ? std::string::npos
-                                                                                  : display.find('.') - 1);
-    std::string path = "/tmp/.X11-unix/X" + number;
-    for (bool abstract : {false, true}) {
-        int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (fd < 0) return true;  // cannot tell: let Qt try
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        size_t offset = abstract ? 1 : 0;
-        std::memcpy(address.sun_path + offset, path.data(), std::min(path.size(), sizeof address.sun_path - 1 - offset));
-        auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + offset + path.size());
-        bool answered = ::connect(fd, reinterpret_cast<sockaddr*>(&address), length) == 0;
-        ::close(fd);
-        if (answered) return true;
-    }
-    return false;
-}
+// What Qt says while it starts is held back until it is known whether it
+// could: a start that fails says so in one line of ours, instead of Qt's
+// several and its abort.
+struct StartMessages {
+    static inline const TPlatformChoice* choice = nullptr;
+    static inline QtMessageHandler previous = nullptr;
+    static inline std::vector<std::string> held;
 
-// Says in one line why there is nothing to show on, or returns true.
-bool HasDisplay() {
-    if (Env("QT_QPA_PLATFORM") || Env("WAYLAND_DISPLAY")) return true;
-    const char* display = Env("DISPLAY");
-    if (!display) {
-        std::fputs("Morvane needs a graphical display, and none is set (DISPLAY and WAYLAND_DISPLAY are empty).\n",
-                   stderr);
-        return false;
+    static void Hold(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+        if (type != QtFatalMsg) {
+            held.push_back(qFormatLogMessage(type, context, text).toStdString());
+            return;
+        }
+        std::fprintf(stderr, "%s\n", CannotStart(*choice).c_str());
+        std::fflush(stderr);
+        std::_Exit(2);
     }
-    // A display on another host is left to Qt; a local one that does not answer would make Qt abort.
-    if (display[0] == ':' && !LocalXServerAnswers(display)) {
-        std::fprintf(stderr, "Morvane needs a graphical display, and none answers at DISPLAY=%s.\n", display);
-        return false;
+
+    static void Start(const TPlatformChoice& c) {
+        choice = &c;
+        previous = qInstallMessageHandler(Hold);
     }
-    return true;
-}
+
+    // Qt has started: what it said goes out after all.
+    static void Started() {
+        qInstallMessageHandler(previous);
+        for (const auto& line : held) std::fprintf(stderr, "%s\n", line.c_str());
+        held.clear();
+        choice = nullptr;
+    }
+};
 
 }  // namespace
 
@@ -113,8 +108,16 @@ TPlatformRun::~TPlatformRun() {
 }
 
 int RunProgram(int argc, char** argv, int (*entry)()) {
-    if (!HasDisplay()) return 2;
+    TPlatformChoice choice = ChoosePlatform(argc, argv);
+    if (choice.Platform.empty()) {
+        std::fprintf(stderr, "%s\n", choice.Problem.c_str());
+        return 2;
+    }
+    // Qt would choose Wayland first on a Wayland session; the program's choice is made here.
+    if (!choice.Named) ::setenv("QT_QPA_PLATFORM", choice.Platform.c_str(), 1);
+    StartMessages::Start(choice);
     StartQt(argc, argv);
+    StartMessages::Started();
     int result;
     {
         TPlatformRun run(ProgramFilePath());
