@@ -110,29 +110,12 @@ private:
 
     // With the code a record gave the value, when it holds the value.
     void Integer(int64_t v, int code = -1) {
-        if (code >= 0 && static_cast<uint8_t>(code) == CodeOfInteger(v, code)) {
-            Code(static_cast<ValueCode>(code));
-            switch (static_cast<ValueCode>(code)) {
-            case ValueCode::Int8: Little(static_cast<int8_t>(v)); break;
-            case ValueCode::Int16: Little(static_cast<int16_t>(v)); break;
-            case ValueCode::Int32: Little(static_cast<int32_t>(v)); break;
-            default: Little(v); break;
-            }
-            return;
-        }
-        if (v >= INT8_MIN && v <= INT8_MAX) {
-            Code(ValueCode::Int8);
-            Little(static_cast<int8_t>(v));
-        } else if (v >= INT16_MIN && v <= INT16_MAX) {
-            Code(ValueCode::Int16);
-            Little(static_cast<int16_t>(v));
-        } else if (v >= INT32_MIN && v <= INT32_MAX) {
-            Code(ValueCode::Int32);
-            Little(static_cast<int32_t>(v));
-        } else {
-            Code(ValueCode::Int64);
-            Little(v);
-        }
+        auto chosen = static_cast<ValueCode>(CodeOfInteger(v, code));
+        Code(chosen);
+        if (chosen == ValueCode::Int8) Little(static_cast<int8_t>(v));
+        else if (chosen == ValueCode::Int16) Little(static_cast<int16_t>(v));
+        else if (chosen == ValueCode::Int32) Little(static_cast<int32_t>(v));
+        else Little(v);
     }
 
     void Text(const std::string& s, int code = -1) {

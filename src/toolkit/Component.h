@@ -36,7 +36,6 @@ public:
     int Tag() const { return tag_; }
     void SetTag(int value) { tag_ = value; }
 
-    unsigned ComponentState() const { return state_; }
     bool Loading() const { return state_ & csLoading; }
     bool Destroying() const { return state_ & csDestroying; }
     void SetLoading(bool on);

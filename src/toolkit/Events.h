@@ -1,8 +1,10 @@
 #pragma once
 // Event types of the toolkit's controls and forms.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <type_traits>
 #include <variant>
 
 class TObject;
@@ -23,6 +25,12 @@ using TShortCutEvent = std::function<void(TObject* Sender, int Key, TShiftState 
 // A handler as a form's layout binds it by name.
 using THandler = std::variant<TNotifyEvent, TMouseEvent, TCloseEvent>;
 enum class TMethodType { Notify, Mouse, Close };
+
+// A handler's method type is its place in THandler.
+static_assert(std::variant_size_v<THandler> == 3, "a method type for each kind of handler");
+static_assert(std::is_same_v<std::variant_alternative_t<std::size_t(TMethodType::Notify), THandler>, TNotifyEvent>);
+static_assert(std::is_same_v<std::variant_alternative_t<std::size_t(TMethodType::Mouse), THandler>, TMouseEvent>);
+static_assert(std::is_same_v<std::variant_alternative_t<std::size_t(TMethodType::Close), THandler>, TCloseEvent>);
 
 template <class H>
 constexpr TMethodType MethodTypeOf() {

@@ -26,7 +26,6 @@ TOOLKIT_EXCEPTION(EConvertError, Exception);
 TOOLKIT_EXCEPTION(EIntOverflow, Exception);
 TOOLKIT_EXCEPTION(EStringListError, Exception);
 TOOLKIT_EXCEPTION(EComponentError, Exception);
-TOOLKIT_EXCEPTION(EInvalidOperation, Exception);
 TOOLKIT_EXCEPTION(EStreamError, Exception);
 TOOLKIT_EXCEPTION(EReadError, EStreamError);
 TOOLKIT_EXCEPTION(EFCreateError, EStreamError);

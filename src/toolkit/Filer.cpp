@@ -38,8 +38,19 @@ TValue CheckEnumeration(const TPropInfo& prop, const TValue& value) {
     case TValueKind::True: return TValue::Int(NamedOrdinal(prop, "True"));
     case TValueKind::Null: return TValue::Int(NamedOrdinal(prop, "Null"));
     case TValueKind::Nil: return TValue::Int(NamedOrdinal(prop, "nil"));
-    default: Invalid();
+    case TValueKind::List:
+    case TValueKind::Integer:
+    case TValueKind::Float:
+    case TValueKind::String:
+    case TValueKind::Binary:
+    case TValueKind::Set:
+    case TValueKind::Collection:
+    case TValueKind::Currency:
+    case TValueKind::Date:
+    case TValueKind::WideString:
+    case TValueKind::Int64: break;
     }
+    Invalid();
 }
 
 TValue CheckSet(const TPropInfo& prop, const TValue& value) {
@@ -138,7 +149,11 @@ void ApplyEntry(const TResolvedEntry& e) {
     case TPropKind::Collection: break;  // always empty: nothing to take
     case TPropKind::Object:
     case TPropKind::Method: break;      // refused when resolved
-    default: e.Prop->SetOrd(*e.Object, e.Value.Integer); break;
+    case TPropKind::Integer:
+    case TPropKind::Char:
+    case TPropKind::Enumeration:
+    case TPropKind::Boolean:
+    case TPropKind::Set: e.Prop->SetOrd(*e.Object, e.Value.Integer); break;
     }
 }
 

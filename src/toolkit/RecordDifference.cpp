@@ -58,7 +58,14 @@ void Clear(const TResolvedEntry& e) {
     switch (e.Prop->Kind) {
     case TPropKind::String: e.Prop->SetStr(*e.Object, ""); break;
     case TPropKind::Defined: e.Prop->Clear(*e.Object); break;
-    default: e.Prop->SetOrd(*e.Object, *e.Prop->Default); break;
+    case TPropKind::Integer:
+    case TPropKind::Char:
+    case TPropKind::Enumeration:
+    case TPropKind::Boolean:
+    case TPropKind::Set: e.Prop->SetOrd(*e.Object, *e.Prop->Default); break;
+    case TPropKind::Object:
+    case TPropKind::Collection:
+    case TPropKind::Method: break;  // never absent (HasAbsentState)
     }
 }
 

@@ -23,6 +23,11 @@ bool TPropInfo::Writable() const {
     case TPropKind::Collection: return static_cast<bool>(GetObj);
     case TPropKind::Method: return static_cast<bool>(SetMethod);
     case TPropKind::Defined: return static_cast<bool>(ReadValue);
-    default: return static_cast<bool>(SetOrd);
+    case TPropKind::Integer:
+    case TPropKind::Char:
+    case TPropKind::Enumeration:
+    case TPropKind::Boolean:
+    case TPropKind::Set: return static_cast<bool>(SetOrd);
     }
+    return false;
 }

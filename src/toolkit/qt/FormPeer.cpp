@@ -148,8 +148,18 @@ bool TQtFormPeer::UpdateOwn(TPeerAspect aspect) {
         w->setPalette(palette);
         return true;
     }
-    default: return false;
+    case TPeerAspect::Font:
+    case TPeerAspect::Items:
+    case TPeerAspect::Checked:
+    case TPeerAspect::TabOrder:
+    case TPeerAspect::Parent:
+    case TPeerAspect::Glyph:
+    case TPeerAspect::ScrollBars:
+    case TPeerAspect::StatusText:
+    case TPeerAspect::ItemIndex:
+    case TPeerAspect::Highlight: return false;
     }
+    return false;
 }
 
 void AddFormPeers(TPeerTable& table) { table.Add<TForm, TQtFormPeer>(); }

@@ -88,7 +88,15 @@ void TQtPeer::Update(TPeerAspect aspect) {
     case TPeerAspect::Highlight:
         if (highlight_ || control_.Highlighted()) PlaceHighlight();
         break;
-    default: break;
+    case TPeerAspect::Caption:
+    case TPeerAspect::Items:
+    case TPeerAspect::Checked:
+    case TPeerAspect::TabOrder:
+    case TPeerAspect::Glyph:
+    case TPeerAspect::Color:
+    case TPeerAspect::ScrollBars:
+    case TPeerAspect::StatusText:
+    case TPeerAspect::ItemIndex: break;
     }
 }
 
@@ -144,6 +152,14 @@ void TQtPeer::UpdateShared(TPeerAspect aspect) {
         if (TForm* form = control_.ParentForm())
             if (TQtPeer* peer = Of(*form)) peer->TabChainChanged();
         break;
-    default: break;
+    case TPeerAspect::Caption:  // each peer shows these its own way, when it has them
+    case TPeerAspect::Items:
+    case TPeerAspect::Checked:
+    case TPeerAspect::Glyph:
+    case TPeerAspect::Color:
+    case TPeerAspect::ScrollBars:
+    case TPeerAspect::StatusText:
+    case TPeerAspect::ItemIndex:
+    case TPeerAspect::Highlight: break;
     }
 }
