@@ -8,6 +8,7 @@
 #include "support/Fixtures.h"
 #include "tool_steps.h"
 #include "toolkit/qt/AccessibleNames.h"
+#include "toolkit/qt/Peer.h"
 
 #include <QAccessible>
 #include <QFrame>
@@ -203,7 +204,13 @@ TEST_F(AccessibilityTest, OnlyVisibleControlsAreInTheTree) {
     Form3->Button1->SetVisible(true);
     EXPECT_EQ(ChildObjects(Read(*Form3)), ShownChildControls(*Form3));
 
-    // A frame drawn around a control, above it among its siblings, is no control.
+    // The frame round the selected control is no control, nor is any other widget drawn over one.
+    Pick("Form3", "Button1");
+    std::vector<QWidget*> highlight;
+    for (QWidget* w : WidgetOf(*Form3)->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (w->isVisible() && !TQtPeer::OfWidget(w)) highlight.push_back(w);
+    ASSERT_EQ(highlight.size(), 1u) << "the selection's frame";
+    EXPECT_EQ(ChildObjects(Read(*Form3)), ShownChildControls(*Form3));
     QFrame frame(WidgetOf(*Form3));
     frame.setGeometry(238, 222, 133, 109);
     frame.show();
