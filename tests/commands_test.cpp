@@ -6,6 +6,9 @@
 #include "toolkit/Application.h"
 #include "toolkit/Dialogs.h"
 #include "toolkit/GroupBox.h"
+#include "toolkit/StatusBar.h"
+
+#include <QApplication>
 
 #include <QLineEdit>
 #include <QtTest/QTest>
@@ -264,6 +267,35 @@ TEST_F(CommandsTest, LeavingThe32BitRangeIsAnOverflowThatChangesNothing) {
         }
     }
     EXPECT_EQ(SelectedControl, Form3->Button1);
+}
+
+// Sizes at the bottom of the 32-bit range used to make the arithmetic on
+// bounds overflow: the list box's client area once its width reached
+// INT_MIN + 3 (the tool's Size Change by -2147483648, then by -206), and the
+// status bar's place when its height was -2147483648, as a loaded file can
+// leave it, and the tool window was resized. The results stay in the range.
+TEST_F(CommandsTest, SizesAtTheBottomOfTheIntegerRangeDoNotOverflow) {
+    Pick("Form3", "ListBox1");
+    SizeChangeMode();
+    ASSERT_EQ(Form3->ListBox1->Width(), 209);
+    SetStep("-2147483648");
+    Click(*Tool().btnComponentRight);
+    SetStep("-206");
+    Click(*Tool().btnComponentRight);
+    EXPECT_TRUE(boxes_.Shown().empty());
+    EXPECT_EQ(Form3->ListBox1->Width(), INT_MIN + 3);
+    EXPECT_EQ(Form3->ListBox1->ClientWidth(), 0);
+    Form3->ListBox1->SetHeight(INT_MIN);
+    EXPECT_EQ(Form3->ListBox1->ClientHeight(), 0);
+
+    TStatusBar& bar = *Tool().StatusBar1;
+    bar.SetHeight(INT_MIN);
+    QWidget* window = WidgetOf(Tool());
+    window->resize(window->width() + 20, window->height() + 10);
+    QApplication::processEvents();
+    EXPECT_EQ(bar.Top(), INT_MAX);
+    EXPECT_EQ(bar.Width(), Tool().ClientWidth());
+    EXPECT_EQ(bar.Height(), INT_MIN);
 }
 
 TEST_F(CommandsTest, StylesReplaceEachOther) {

@@ -232,25 +232,21 @@ void TWinControl::FontChanged() {
 
 void TWinControl::AlignControls() {
     aligning_ = true;
-    TRect rest = ClientRect();
+    TRect client = ClientRect();
+    int64_t left = client.Left, top = client.Top, right = client.Right, bottom = client.Bottom;
     auto place = [&](TAlign which) {
         for (TControl* c : controls_) {
             if (c->Align() != which) continue;
-            int w = c->Width(), h = c->Height();
+            int64_t w = c->Width(), h = c->Height();
+            auto set = [c](int64_t l, int64_t t, int64_t cw, int64_t ch) {
+                c->SetBounds(ClampedInt(l), ClampedInt(t), ClampedInt(cw), ClampedInt(ch));
+            };
             switch (which) {
-            case TAlign::alTop: c->SetBounds(rest.Left, rest.Top, rest.Right - rest.Left, h); rest.Top += h; break;
-            case TAlign::alBottom:
-                c->SetBounds(rest.Left, rest.Bottom - h, rest.Right - rest.Left, h);
-                rest.Bottom -= h;
-                break;
-            case TAlign::alLeft: c->SetBounds(rest.Left, rest.Top, w, rest.Bottom - rest.Top); rest.Left += w; break;
-            case TAlign::alRight:
-                c->SetBounds(rest.Right - w, rest.Top, w, rest.Bottom - rest.Top);
-                rest.Right -= w;
-                break;
-            case TAlign::alClient:
-                c->SetBounds(rest.Left, rest.Top, rest.Right - rest.Left, rest.Bottom - rest.Top);
-                break;
+            case TAlign::alTop: set(left, top, right - left, h); top += h; break;
+            case TAlign::alBottom: set(left, bottom - h, right - left, h); bottom -= h; break;
+            case TAlign::alLeft: set(left, top, w, bottom - top); left += w; break;
+            case TAlign::alRight: set(right - w, top, w, bottom - top); right -= w; break;
+            case TAlign::alClient: set(left, top, right - left, bottom - top); break;
             case TAlign::alNone: break;
             }
         }

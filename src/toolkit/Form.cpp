@@ -83,7 +83,8 @@ std::vector<TWinControl*> TForm::TabChain() const {
 void TForm::UserMoved(int left, int top) { SetBounds(left, top, Width(), Height()); }
 
 void TForm::UserResized(int clientWidth, int clientHeight) {
-    SetBounds(Left(), Top(), clientWidth + kFrame.Width, clientHeight + kFrame.Height);
+    SetBounds(Left(), Top(), ClampedInt(int64_t{clientWidth} + kFrame.Width),
+              ClampedInt(int64_t{clientHeight} + kFrame.Height));
 }
 
 void TForm::ReadLayout(const std::string& resource, std::initializer_list<TMemberBinding> members,

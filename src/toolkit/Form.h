@@ -56,7 +56,9 @@ public:
 
     TColor Color() const { return color_; }
     void SetColor(TColor value);
-    TRect ClientRect() const override { return {0, 0, Width() - kFrame.Width, Height() - kFrame.Height}; }
+    TRect ClientRect() const override {
+        return {0, 0, ClampedInt(int64_t{Width()} - kFrame.Width), ClampedInt(int64_t{Height()} - kFrame.Height)};
+    }
 
     // Showing a hidden form runs OnShow and activates it; a visible form is left alone.
     void SetVisible(bool value) override;

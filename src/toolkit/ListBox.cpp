@@ -56,7 +56,10 @@ void TListBox::SetItemHeight(int value) {
     Notify(TPeerAspect::Items);
 }
 
-TRect TListBox::ClientRect() const { return {0, 0, std::max(0, Width() - 4), std::max(0, Height() - 4)}; }
+TRect TListBox::ClientRect() const {
+    return {0, 0, ClampedInt(std::max<int64_t>(0, int64_t{Width()} - 4)),
+            ClampedInt(std::max<int64_t>(0, int64_t{Height()} - 4))};
+}
 
 int TListBox::ItemAtPos(TPoint point) const {
     if (!ClientRect().Contains(point)) return -1;
