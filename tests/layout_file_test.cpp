@@ -740,6 +740,16 @@ TEST_F(LayoutFileTest, DamagedOrMissingFileChangesNoControl) {
          "Record 10 of the layout file is TGroupBox Label1" + mismatch, true, true},
         {"a name that is no identifier", write(withTenth(Reheaded(tenth.Bytes, "TGroupBox", "GB Font"))),
          "Record 10 of the layout file is TGroupBox GB Font" + mismatch, true, true},
+        // The name counts before the rest: a rename to it would fail, the cut would
+        // fail, and neither is what is wrong with this record.
+        {"a cut record named like another control of the window",
+         write(Cat({firstNine, Slice(Reheaded(tenth.Bytes, "TGroupBox", "Label1"), 0, tenthHeader + 2)})),
+         "Record 10 of the layout file is TGroupBox Label1" + mismatch, true, true},
+        {"a name with bytes that are not text", write(withTenth(Reheaded(tenth.Bytes, "TGroupBox", "GB\x01\xFF"))),
+         "Record 10 of the layout file is TGroupBox GB\\x01\\xFF" + mismatch, true, true},
+        {"a property name with bytes that are not text",
+         write(withTenth(Replaced(tenth.Bytes, "Caption", std::string("Capt\x7Fon")))),
+         "Error reading GBFontStyle.Capt\\x7Fon: Property does not exist.", true, true},
         {"no name", write(withTenth(Reheaded(tenth.Bytes, "TGroupBox", ""))),
          "Record 10 of the layout file is TGroupBox (unnamed)" + mismatch, true, true},
         {"a property the control does not have", write(withTenth(Replaced(tenth.Bytes, "Caption", "Captiom"))),
@@ -772,6 +782,16 @@ TEST_F(LayoutFileTest, DamagedOrMissingFileChangesNoControl) {
         QFileInfo file(QString::fromStdString(path));
         EXPECT_EQ(LayoutStream->Size(), row.StreamHoldsTheFile ? file.size() : 0);
     }
+
+    // A doubled flags byte makes the second one the class name's length: the
+    // names that come of it are shown with their bytes escaped, not as binary.
+    WriteBytes(path, withTenth(Cat({Slice(tenth.Bytes, 0, 4), {0xF0, 0xF0}, Slice(tenth.Bytes, 4, tenth.Bytes.size() - 4)})));
+    boxes_.Clear();
+    Load();
+    ASSERT_EQ(boxes_.Shown().size(), 1u);
+    const std::string& text = boxes_.Shown()[0].Text;
+    EXPECT_EQ(text.rfind("Record 10 of the layout file is \\x09TGroupBox\\x0BGBFontStyle\\x04Left", 0), 0u) << text;
+    EXPECT_TRUE(std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F; })) << text;
     RemoveEntry(path);
 }
 

@@ -343,17 +343,22 @@ EReadError FaultError(const TByteFault& fault, const std::string& label) {
     return EReadError(fault.Message);
 }
 
-}  // namespace
-
-TComponentRecord DecodeRecord(const uint8_t* data, size_t size, const TComponent& target, size_t& consumed) {
-    TComponentRecord r;
-    TByteFault fault = DecodeBytes(data, size, r, consumed);
-    if (fault.Kind == TByteFault::None) return r;
+// The failure that reading the record entry by entry into target would meet.
+[[noreturn]] void ThrowDecodeFailure(const TByteFault& fault, const TComponentRecord& r, const TComponent& target) {
     if (fault.InHeader) throw FaultError(fault, "");
     const std::string name = ReadComponentName(target, r.Name);
     const std::string label = MessageName(target, name);
     ThrowFirstFailure(target, name, r.Entries, fault.InEntry ? &fault.Path : nullptr, fault.Code,
                       FaultError(fault, label));
+}
+
+}  // namespace
+
+TComponentRecord DecodeRecord(const uint8_t* data, size_t size, const TComponent& target, size_t& consumed) {
+    TComponentRecord r;
+    TByteFault fault = DecodeBytes(data, size, r, consumed);
+    if (fault.Kind != TByteFault::None) ThrowDecodeFailure(fault, r, target);
+    return r;
 }
 
 TDecodedFile DecodeRecords(const uint8_t* data, size_t size) {
@@ -389,17 +394,22 @@ namespace {
 constexpr const char* kRecordOfAnotherControl = "Record %d of the layout file is %s, but the control in its place is %s";
 
 std::string Described(const std::string& className, const std::string& name) {
-    return className + " " + (name.empty() ? std::string("(unnamed)") : name);
+    return Printable(className) + " " + (name.empty() ? std::string("(unnamed)") : Printable(name));
 }
 
 }  // namespace
 
 TResolvedRecord ReadLayoutRecord(TMemoryStream& stream, TComponent& target, int number) {
     size_t consumed = 0;
-    TComponentRecord record = DecodeRecord(stream.Current(), stream.Remaining(), target, consumed);
-    if (record.ClassName != target.ClassName() || record.Name != target.Name())
+    TComponentRecord record;
+    TByteFault fault = DecodeBytes(stream.Current(), stream.Remaining(), record, consumed);
+    // A record that names another control is that control's, whatever follows
+    // its name: what a rename to that name or its damaged entries would say
+    // does not concern this control.
+    if (!fault.InHeader && (record.ClassName != target.ClassName() || record.Name != target.Name()))
         throw EReadError(Format(kRecordOfAnotherControl, {IntToStr(number), Described(record.ClassName, record.Name),
                                                           Described(target.ClassName(), target.Name())}));
+    if (fault.Kind != TByteFault::None) ThrowDecodeFailure(fault, record, target);
     TResolvedRecord resolved = ResolveRecord(target, record);
     stream.Skip(consumed);
     return resolved;

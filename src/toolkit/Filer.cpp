@@ -97,7 +97,7 @@ std::string MessageName(const TComponent& target, const std::string& name) {
 }
 
 EReadError EntryError(const std::string& componentName, const std::string& path, const std::string& message) {
-    return EReadError(Format(msg::ErrorReading, {componentName, ".", path, message}));
+    return EReadError(Format(msg::ErrorReading, {Printable(componentName), ".", Printable(path), message}));
 }
 
 bool TakesValueKind(const TPropInfo& prop, TValueKind kind) {

@@ -20,6 +20,9 @@ std::string Format(std::string_view format, std::initializer_list<std::string_vi
 std::string UpperCase(std::string_view text);
 bool SameText(std::string_view a, std::string_view b);
 bool IsValidIdent(std::string_view name);
+// A name read from a file, fit for a message: every byte that is not a
+// printable ASCII character is shown as \xHH.
+std::string Printable(std::string_view name);
 
 // Everything up to and including the last "/"; the part after it.
 std::string ExtractFilePath(std::string_view path);
