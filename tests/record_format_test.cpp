@@ -165,6 +165,19 @@ TEST_F(RecordFormatTest, BoldChosenForTheMainWindowButtonPutsTheFontGroupBetween
                    "ParentFont", {0x08}, "TabOrder", {0x02, 0x01}, {0x00}, {0x00}}));
 }
 
+// The tool gives a font one style at a time, but a loaded file may give it
+// several: the members of a set are written in ascending order of member,
+// whatever order they were read in.
+TEST_F(RecordFormatTest, FontOfSeveralStylesIsSavedWithItsMembersInAscendingOrder) {
+    TButton& button = *Form1->Button1;
+    button.Font()->SetStyle(StyleBit(fsStrikeOut) | StyleBit(fsUnderline) | StyleBit(fsItalic) | StyleBit(fsBold));
+    EXPECT_EQ(EncodeRecord(button),
+              Rec({kSignature, "TButton", "Button1", "Left", {0x02, 0x14}, "Top", {0x02, 0x4E}, "Width", {0x02, 0x6F},
+                   "Height", {0x02, 0x1B}, "Caption", {0x06}, "Button1",
+                   MainWindowFontGroup(Rec({{0x0B}, "fsBold", "fsItalic", "fsUnderline", "fsStrikeOut", {0x00}})),
+                   "ParentFont", {0x08}, "TabOrder", {0x02, 0x01}, {0x00}, {0x00}}));
+}
+
 TEST_F(RecordFormatTest, FontSizeTwelveIsSavedAsHeightMinusSixteenAndNoRecordHoldsFontSize) {
     ShowTheTool();
     SelectedControl = Form3->Button1;

@@ -11,6 +11,8 @@
 #include "toolkit/Application.h"
 #include "toolkit/SysUtils.h"
 
+#include <QImage>
+
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -400,6 +402,111 @@ TEST_F(RecordReaderTest, DamagedRecordsFailWithTheirMessageAndChangeNothing) {
         EXPECT_FALSE(target.Loading());
     }
     EXPECT_TRUE(boxes_.Texts().empty());
+}
+
+// A glyph's picture is taken only when it decodes: its header being whole is
+// not enough. Pictures marked as JPEG- or PNG-compressed, of no planes, or
+// whose colour table is missing were taken, and the button then showed no
+// glyph. Each row is also decoded by Qt, as the button would show it: what
+// the reader takes and what decodes are the same pictures.
+TEST_F(RecordReaderTest, GlyphPictureIsTakenOnlyWhenItDecodes) {
+    ShowTheTool();
+    TSpeedButton& up = *ComponentChangeForm->btnComponentUp;
+    const RecordBytes record = EncodeRecord(up);
+    const RecordBytes head = Slice(record, 0, FindShortText(record, "Glyph.Data"));
+    const std::string arrow = up.Glyph()->BmpBytes();
+    auto le32 = [](uint32_t v) { return RecordBytes{uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)}; };
+    auto bytes = [](const std::string& s) { return RecordBytes(s.begin(), s.end()); };
+    // The picture in a Glyph.Data value whose inner length is off by innerOff.
+    auto glyph = [&](const std::string& bmp, int innerOff = 0) {
+        return Rec({head, "Glyph.Data", {0x0A}, le32(uint32_t(bmp.size() + 4)),
+                    le32(uint32_t(int64_t(bmp.size()) + innerOff)), bytes(bmp), {0x00, 0x00}});
+    };
+    auto patched = [](std::string bmp, size_t at, std::initializer_list<uint8_t> value) {
+        for (uint8_t v : value) bmp[at++] = char(v);
+        return bmp;
+    };
+    // A 2 x 2 picture of 8 bits a pixel, with a table of `colours` entries (0: none at all).
+    auto eight_bit = [&](uint32_t colours, uint32_t used) {
+        std::string bmp = patched(arrow.substr(0, 54), 28, {8, 0});
+        bmp = patched(bmp, 18, {2, 0, 0, 0, 2, 0, 0, 0});
+        bmp = patched(bmp, 46, {uint8_t(used), 0, 0, 0});
+        bmp += std::string(colours * 4, '\x7F');
+        bmp += std::string(8, '\x01');
+        uint32_t pixels_at = 54 + colours * 4;
+        return patched(bmp, 10, {uint8_t(pixels_at), uint8_t(pixels_at >> 8), 0, 0});
+    };
+    struct {
+        const char* What;
+        std::string Bmp;
+        int InnerOff;
+        bool Taken;
+    } rows[] = {
+        {"the arrow as drawn", arrow, 0, true},
+        {"marked as compressed as JPEG", patched(arrow, 30, {4}), 0, false},
+        {"marked as compressed as PNG", patched(arrow, 30, {5}), 0, false},
+        {"of no planes", patched(arrow, 26, {0}), 0, false},
+        {"of 8 bits a pixel with its colour table", eight_bit(2, 2), 0, true},
+        {"of 8 bits a pixel with no colour table", eight_bit(0, 0), 0, false},
+        {"of 8 bits a pixel with a table shorter than it says", eight_bit(2, 200), 0, false},
+        // The outer length holds the picture; the inner one says a byte less or more.
+        {"whose inner length is a byte short", arrow, -1, false},
+        {"whose inner length is a byte long", arrow, 1, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.What);
+        up.Glyph()->LoadFromBmp(arrow);
+        const RecordBytes before = EncodeRecord(up);
+        try {
+            ReadInto(up, glyph(row.Bmp, row.InnerOff));
+            EXPECT_TRUE(row.Taken) << "a picture that does not decode was taken";
+            EXPECT_EQ(up.Glyph()->BmpBytes(), row.Bmp);
+        } catch (const Exception& e) {
+            EXPECT_FALSE(row.Taken) << e.Message();
+            EXPECT_EQ(e.Message(), "Error reading btnComponentUp.Glyph.Data: Invalid property value");
+            EXPECT_EQ(EncodeRecord(up), before);
+        }
+        if (row.InnerOff == 0) {
+            QImage image = QImage::fromData(reinterpret_cast<const uchar*>(row.Bmp.data()), int(row.Bmp.size()), "BMP");
+            EXPECT_EQ(!image.isNull(), row.Taken) << "as Qt decodes it";
+        }
+    }
+}
+
+// The reader's choices that no saved file shows by itself: a 16-bit integer
+// keeps its sign (no round trip had a negative position), and identifiers
+// match their names without regard to case, as the names of colours and
+// set members are matched ("fsbold", "clwindowtext").
+TEST_F(RecordReaderTest, NegativeIntegersAndIdentifiersInAnyCaseReadAsTheirValues) {
+    ShowTheTool();
+    TButton& button = *Form3->Button1;
+    const RecordBytes worked = WorkedRecord();
+    const size_t end = worked.size() - 2;
+    struct {
+        const char* What;
+        RecordBytes Entries;
+        std::function<void()> Check;
+    } rows[] = {
+        {"Left -200 as a 16-bit integer", Rec({"Left", {0x03, 0x38, 0xFF}}), [&] { EXPECT_EQ(button.Left(), -200); }},
+        {"Top -129 as a 16-bit integer", Rec({"Top", {0x03, 0x7F, 0xFF}}), [&] { EXPECT_EQ(button.Top(), -129); }},
+        {"Width -100000 as a 32-bit integer", Rec({"Width", {0x04, 0x60, 0x79, 0xFE, 0xFF}}),
+         [&] { EXPECT_EQ(button.Width(), -100000); }},
+        {"Height -1 as an 8-bit integer", Rec({"Height", {0x02, 0xFF}}), [&] { EXPECT_EQ(button.Height(), -1); }},
+        {"set members and a colour in small letters",
+         Rec({"Font.Color", {0x07}, "clwindowtext", "Font.Style", {0x0B}, "fsbold", "FSITALIC", {0x00}}),
+         [&] {
+             EXPECT_EQ(button.Font()->Style(), StyleBit(fsBold) | StyleBit(fsItalic));
+             EXPECT_EQ(button.Font()->Color(), clWindowText);
+         }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.What);
+        button.SetBounds(240, 224, 129, 105);
+        button.Font()->SetColor(clRed);
+        button.Font()->SetStyle(0);
+        ReadInto(button, Rec({Slice(worked, 0, end), row.Entries, {0x00, 0x00}}));
+        row.Check();
+    }
 }
 
 // A flags byte before the class name, and the integer its flag 2 announces,

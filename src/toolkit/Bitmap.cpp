@@ -58,29 +58,51 @@ std::string TBitmap::DataOf(const std::string& bmp) {
     return data + bmp;
 }
 
+// The picture is accepted only when a reader can decode it from these bytes:
+// uncompressed rows (or 16- and 32-bit rows with their bit masks), one plane,
+// and the colour table that 1-, 4- and 8-bit pixels index into. Pictures
+// compressed as JPEG, PNG or runs of bytes are refused, though their headers
+// may be whole: the button would show no glyph.
 bool TBitmap::IsValidBmp(const std::string& b, int* width, int* height) {
     constexpr size_t kFileHeader = 14;
+    constexpr uint32_t kUncompressed = 0, kBitFields = 3;
     if (b.size() < kFileHeader + 12 || b[0] != 'B' || b[1] != 'M') return false;
     uint32_t pixels_at = U32(b, 10);
     uint32_t info_size = U32(b, 14);
     if (info_size < 12 || kFileHeader + info_size > b.size()) return false;
     int64_t w, h;
-    uint16_t bpp;
+    uint16_t planes, bpp;
+    uint32_t compression = kUncompressed, colours_used = 0;
     if (info_size == 12) {
         w = U16(b, 18);
         h = static_cast<int16_t>(U16(b, 20));
+        planes = U16(b, 22);
         bpp = U16(b, 24);
     } else {
-        if (info_size < 16) return false;
+        if (info_size < 40) return false;
         w = static_cast<int32_t>(U32(b, 18));
         h = static_cast<int32_t>(U32(b, 22));
+        planes = U16(b, 26);
         bpp = U16(b, 28);
+        compression = U32(b, 30);
+        colours_used = U32(b, 46);
     }
     if (h < 0) h = -h;
-    if (w <= 0 || h <= 0 || w > 4096 || h > 4096) return false;
+    if (w <= 0 || h <= 0 || w > 4096 || h > 4096 || planes != 1) return false;
     if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return false;
+    if (compression != kUncompressed && !(compression == kBitFields && (bpp == 16 || bpp == 32))) return false;
+
+    uint64_t table_at = kFileHeader + info_size;
+    // The three masks follow a header that has no room of its own for them.
+    if (compression == kBitFields && info_size < 52) table_at += 12;
+    if (bpp <= 8) {
+        uint64_t most = uint64_t{1} << bpp;
+        uint64_t colours = colours_used == 0 ? most : colours_used;
+        if (colours > most) return false;
+        table_at += colours * (info_size == 12 ? 3 : 4);
+    }
+    if (pixels_at < table_at || pixels_at > b.size()) return false;
     uint64_t row = ((static_cast<uint64_t>(w) * bpp + 31) / 32) * 4;
-    if (pixels_at < kFileHeader + info_size || pixels_at > b.size()) return false;
     if (row * static_cast<uint64_t>(h) > b.size() - pixels_at) return false;
     if (width) *width = static_cast<int>(w);
     if (height) *height = static_cast<int>(h);

@@ -18,7 +18,8 @@ public:
     // the bytes are not one. An empty text empties the picture.
     void LoadFromBmp(const std::string& bytes);
 
-    // Checks the header of a BMP file against the bytes really there.
+    // Whether the bytes are a BMP file that decodes: its headers, colour table
+    // and rows checked against the bytes really there.
     static bool IsValidBmp(const std::string& bytes, int* width = nullptr, int* height = nullptr);
     // A BMP file as the bitmap's Data entry carries it: its length in 4 bytes, then the file.
     static std::string DataOf(const std::string& bmp);
