@@ -5,13 +5,17 @@
 #include "app/Unit3.h"
 #include "toolkit/Application.h"
 
+void CreateMorvaneWindows() {
+    Application->Initialize();
+    Application->SetTitle("Morvane");
+    Application->CreateForm(Form1);
+    Application->CreateForm(ComponentChangeForm);
+    Application->CreateForm(Form3);
+}
+
 int MorvaneMain() {
     try {
-        Application->Initialize();
-        Application->SetTitle("Morvane");
-        Application->CreateForm(Form1);
-        Application->CreateForm(ComponentChangeForm);
-        Application->CreateForm(Form3);
+        CreateMorvaneWindows();
         Application->Run();
     } catch (const Exception& e) {
         Application->ShowException(e);

@@ -11,7 +11,10 @@
 #include "toolkit/ListBox.h"
 #include "streaming/MemoryStream.h"
 #include "toolkit/StatusBar.h"
+#include "toolkit/Filer.h"
 
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -87,3 +90,21 @@ extern TControl* SelectedControl;
 extern int FormIndex;
 extern int ComponentIndex;
 extern TMemoryStream* LayoutStream;
+
+// Every control of every window, in the order of the layout file: windows by
+// their place in the application from 1, controls by their place in the window.
+void ForEachSavedControl(const std::function<void(TControl&)>& visit);
+
+// Where the checks of a layout file stand: the record (from 1) last begun and
+// the offset of its first byte.
+struct TLayoutPlace {
+    int Record = 0;
+    size_t Offset = 0;
+};
+
+// The checks that Load makes of the records in a stream, from its position,
+// before it changes anything: one record per saved control, each of the
+// control's class and name, decoding whole and every entry fit for the
+// control. Returns them ready to apply, the stream's position after the last;
+// raises the failure that Load shows. Nothing changes but the position and place.
+std::vector<TResolvedRecord> CheckLayoutRecords(TMemoryStream& stream, TLayoutPlace& place);

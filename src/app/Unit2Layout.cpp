@@ -11,10 +11,6 @@
 #include <functional>
 #include <optional>
 
-namespace {
-
-// Every control of every window, in the order of the layout file: windows by
-// their place in the application from 1, controls by their place in the window.
 // The counts are read again at every step.
 void ForEachSavedControl(const std::function<void(TControl&)>& visit) {
     for (FormIndex = 1; FormIndex < Application->ComponentCount(); ++FormIndex) {
@@ -24,7 +20,14 @@ void ForEachSavedControl(const std::function<void(TControl&)>& visit) {
     }
 }
 
-}  // namespace
+std::vector<TResolvedRecord> CheckLayoutRecords(TMemoryStream& stream, TLayoutPlace& place) {
+    std::vector<TResolvedRecord> records;
+    ForEachSavedControl([&](TControl& control) {
+        place = {static_cast<int>(records.size()) + 1, stream.Bytes().size() - stream.Remaining()};
+        records.push_back(ReadLayoutRecord(stream, control, place.Record));
+    });
+    return records;
+}
 
 void TComponentChangeForm::btnSaveClick(TObject*) {
     LayoutStream->Clear();
@@ -49,10 +52,8 @@ void TComponentChangeForm::btnLoadClick(TObject*) {
     LayoutStream->LoadFromFile(LayoutFileName);
 
     // The whole file is checked against the controls before any of them changes.
-    std::vector<TResolvedRecord> records;
-    ForEachSavedControl([&records](TControl& control) {
-        records.push_back(ReadLayoutRecord(*LayoutStream, control, static_cast<int>(records.size()) + 1));
-    });
+    TLayoutPlace place;
+    std::vector<TResolvedRecord> records = CheckLayoutRecords(*LayoutStream, place);
     recorded.emplace(History, ControlsOfLoad());
     for (const auto& record : records) ApplyRecord(record);
     Close();

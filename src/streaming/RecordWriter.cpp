@@ -134,6 +134,7 @@ private:
         ShortText(std::string(name));
     }
 
+public:
     void Value(const TValue& v) {
         switch (v.Kind) {
         case TValueKind::Integer: Integer(v.Integer, v.Code); break;
@@ -189,6 +190,7 @@ private:
         }
     }
 
+private:
     // A number read from a record goes back as its bytes; any other as an
     // 80-bit extended number.
     void Float(const TValue& v) {
@@ -281,4 +283,10 @@ uint8_t CodeOfInteger(int64_t value, int code) {
     if (fits(INT16_MIN, INT16_MAX)) return static_cast<uint8_t>(ValueCode::Int16);
     if (fits(INT32_MIN, INT32_MAX)) return static_cast<uint8_t>(ValueCode::Int32);
     return static_cast<uint8_t>(ValueCode::Int64);
+}
+
+std::vector<uint8_t> EncodeValue(const TValue& value) {
+    std::vector<uint8_t> out;
+    Writer(out).Value(value);
+    return out;
 }

@@ -20,3 +20,6 @@ std::vector<uint8_t> EncodeRecordTree(const TComponentRecord& record);
 // when it is one of the integer codes and holds the value, else the smallest
 // that holds it.
 uint8_t CodeOfInteger(int64_t value, int code = -1);
+
+// One value's bytes in a record: its value code, then its payload.
+std::vector<uint8_t> EncodeValue(const TValue& value);

@@ -70,12 +70,14 @@ bool TApplication::ControlPicked(TControl& control) {
     return handled;
 }
 
-void TApplication::ShowException(const Exception& e) {
+std::string ExceptionText(const Exception& e) {
     std::string text = e.Message();
     // A full stop ends the text unless its last byte is "." or lower.
     if (!text.empty() && static_cast<unsigned char>(text.back()) > static_cast<unsigned char>('.')) text += '.';
-    ShowMessageBox({Title(), text, true});
+    return text;
 }
+
+void TApplication::ShowException(const Exception& e) { ShowMessageBox({Title(), ExceptionText(e), true}); }
 
 void TApplication::HandleException() noexcept {
     try {

@@ -19,6 +19,9 @@ public:
     using TWinControl::TWinControl;
 };
 
+// The text that the exception display shows for an error.
+std::string ExceptionText(const Exception& e);
+
 class TApplication : public TComponent {
     TOOLKIT_CLASS(TApplication)
 

@@ -39,11 +39,7 @@ std::vector<std::string> MessageBoxes::Texts() const {
 
 ProgramRun::ProgramRun(const std::string& folder, const std::string& fileName) : exe_path_(folder + "/" + fileName) {
     platform_ = std::make_unique<TPlatformRun>(exe_path_);
-    Application->Initialize();
-    Application->SetTitle("Morvane");
-    Application->CreateForm(Form1);
-    Application->CreateForm(ComponentChangeForm);
-    Application->CreateForm(Form3);
+    CreateMorvaneWindows();
     Application->MainForm()->Show();
     QApplication::processEvents();
 }

@@ -1,0 +1,117 @@
+#include "app/Unit2.h"
+#include "layouttool/CommandLine.h"
+#include "layouttool/LayoutTextWriter.h"
+#include "layouttool/ProgramWindows.h"
+#include "streaming/RecordReader.h"
+#include "toolkit/TextCodec.h"
+
+#include <map>
+#include <utility>
+
+namespace {
+
+constexpr const char* kHelp =
+    "Usage: morvane-layout diff A [B]\n"
+    "Compares two layout files record by record, as Load matches records to\n"
+    "controls: by their place. Prints each entry that differs, as\n"
+    "'Form3.Button1.Left: 240 -> 241', '(none)' for an entry that one file lacks,\n"
+    "and the records that one file has and the other has not. Values are compared\n"
+    "as the state they give: 5 written in 16 bits equals 5 written in 8.\n"
+    "\n"
+    "Status 0 when the files hold the same state, 1 when they differ.\n"
+    "B left out: the layout file of the morvane beside this tool.\n";
+
+TDecodedFile Decoded(const std::string& file) {
+    std::vector<uint8_t> bytes = ReadToolFile(file);
+    TDecodedFile decoded = DecodeRecords(bytes.data(), bytes.size());
+    if (decoded.Failure)
+        throw EToolError{file + " does not decode: record " + std::to_string(decoded.Records.size() + 1) +
+                         " at offset " + std::to_string(decoded.Failure->Offset) + ": " +
+                         FromBig5(decoded.Failure->Message).toStdString()};
+    return decoded;
+}
+
+// The value as the state it gives, whatever form the record gave it.
+TValue Plain(TValue v) {
+    v.Code = -1;
+    if (v.Kind == TValueKind::Int64) v.Kind = TValueKind::Integer;
+    for (auto& item : v.Items) item = Plain(std::move(item));
+    for (auto& item : v.CollectionItems) {
+        item.Order = Plain(std::move(item.Order));
+        for (auto& e : item.Entries) e.Value = Plain(std::move(e.Value));
+    }
+    return v;
+}
+
+std::string Shown(const TComponentRecord& r) { return NameText(r.ClassName) + " " + NameText(r.Name); }
+
+// Each entry as text under its path; a path that stands twice is told apart by "#2".
+std::vector<std::pair<std::string, std::string>> EntryTexts(const TComponentRecord& r) {
+    std::vector<std::pair<std::string, std::string>> out;
+    std::map<std::string, int> seen;
+    for (const auto& e : r.Entries) {
+        int n = ++seen[e.Path];
+        out.emplace_back(FromBig5(e.Path).toStdString() + (n > 1 ? "#" + std::to_string(n) : ""), ValueText(Plain(e.Value)));
+    }
+    return out;
+}
+
+std::string FlagsText(const TComponentRecord& r) {
+    if (!r.HasFlags) return "none";
+    return std::to_string(r.Flags) + (r.ChildPosition.Kind == TValueKind::Null ? "" : " position " + ValueText(Plain(r.ChildPosition)));
+}
+
+void DiffRecord(const std::string& label, const TComponentRecord& a, const TComponentRecord& b, std::string& out) {
+    if (FlagsText(a) != FlagsText(b)) out += label + " (flags): " + FlagsText(a) + " -> " + FlagsText(b) + "\n";
+    auto ea = EntryTexts(a), eb = EntryTexts(b);
+    std::map<std::string, const std::string*> inB;
+    for (const auto& [path, text] : eb) inB[path] = &text;
+    std::map<std::string, bool> inA;
+    for (const auto& [path, text] : ea) {
+        inA[path] = true;
+        auto it = inB.find(path);
+        if (it == inB.end()) out += label + "." + path + ": " + text + " -> (none)\n";
+        else if (*it->second != text) out += label + "." + path + ": " + text + " -> " + *it->second + "\n";
+    }
+    for (const auto& [path, text] : eb)
+        if (!inA.count(path)) out += label + "." + path + ": (none) -> " + text + "\n";
+}
+
+}  // namespace
+
+int DiffCommand(const TArguments& args, int& argc, char** argv) {
+    TCommandLine line = ParseCommandLine(args, "diff", {});
+    if (line.Help) return ShowHelp(kHelp);
+    if (line.Files.empty() || line.Files.size() > 2) throw EToolError{"diff: give two layout files (or one, and the program's)"};
+    const std::string fileA = line.Files[0];
+    const std::string fileB = line.Files.size() == 2 ? line.Files[1] : DefaultLayoutFile();
+    TDecodedFile a = Decoded(fileA), b = Decoded(fileB);
+
+    // Records are named by the window of the control in their place.
+    std::vector<std::string> windows;
+    {
+        TProgramWindows program(MorvaneBesideTool(), argc, argv);
+        ForEachSavedControl([&windows](TControl& c) { windows.push_back(c.Owner() ? c.Owner()->Name() : ""); });
+    }
+    std::string out;
+    const size_t common = std::min(a.Records.size(), b.Records.size());
+    for (size_t i = 0; i < std::max(a.Records.size(), b.Records.size()); ++i) {
+        const std::string number = "record " + std::to_string(i + 1);
+        if (i >= common) {
+            const bool onlyA = i < a.Records.size();
+            const TDecodedRecord& r = onlyA ? a.Records[i] : b.Records[i];
+            out += number + " (" + Shown(r.Record) + ", at offset " + std::to_string(r.Offset) + "): only in " +
+                   (onlyA ? fileA : fileB) + "\n";
+            continue;
+        }
+        const TComponentRecord& ra = a.Records[i].Record;
+        const TComponentRecord& rb = b.Records[i].Record;
+        std::string window = i < windows.size() ? windows[i] + "." : number + ": ";
+        std::string name = ra.Name.empty() ? "(" + number + ", " + NameText(ra.ClassName) + ")" : FromBig5(ra.Name).toStdString();
+        if (ra.ClassName != rb.ClassName || ra.Name != rb.Name)
+            out += number + ": " + Shown(ra) + " -> " + Shown(rb) + "\n";
+        DiffRecord(window + name, ra, rb, out);
+    }
+    WriteOut(out);
+    return out.empty() ? 0 : 1;
+}

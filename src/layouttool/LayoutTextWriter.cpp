@@ -1,0 +1,139 @@
+#include "layouttool/LayoutTextWriter.h"
+
+#include "layouttool/LayoutTextSyntax.h"
+#include "layouttool/QuotedText.h"
+#include "streaming/RecordWriter.h"
+#include "streaming/ValueCode.h"
+#include "toolkit/TextCodec.h"
+
+namespace {
+
+std::string Hex(std::string_view bytes) {
+    static const char kDigits[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(bytes.size() * 2);
+    for (char c : bytes) {
+        auto b = static_cast<uint8_t>(c);
+        out += kDigits[b >> 4];
+        out += kDigits[b & 0x0F];
+    }
+    return out;
+}
+
+std::string IntegerText(const TValue& v) {
+    uint8_t code = v.Kind == TValueKind::Int64 ? static_cast<uint8_t>(ValueCode::Int64) : CodeOfInteger(v.Integer, v.Code);
+    std::string number = std::to_string(v.Integer);
+    if (code == CodeOfInteger(v.Integer)) return number;
+    return std::string(IntegerTag(code)) + ":" + number;
+}
+
+// A number is shown as the bytes of its payload, as it stands in the record.
+std::string FloatText(const TValue& v) {
+    std::vector<uint8_t> bytes = EncodeValue(v);
+    std::string payload(bytes.begin() + 1, bytes.end());
+    const char* tag = bytes[0] == static_cast<uint8_t>(ValueCode::Single) ? kTagSingle
+                      : bytes[0] == static_cast<uint8_t>(ValueCode::Date) ? kTagDate
+                                                                           : kTagExtended;
+    return std::string(tag) + ":{" + Hex(payload) + "}";
+}
+
+std::string EntriesText(const std::vector<TPropertyEntry>& entries) {
+    std::string out = "(";
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (i) out += ", ";
+        out += NameText(entries[i].Path) + " = " + ValueText(entries[i].Value);
+    }
+    return out + ")";
+}
+
+}  // namespace
+
+std::string NameText(const std::string& name) {
+    if (IsBareWord(name) && !IsReservedWord(name)) return name;
+    return QuotedBig5(name);
+}
+
+std::string ValueText(const TValue& v) {
+    switch (v.Kind) {
+    case TValueKind::Integer:
+    case TValueKind::Int64: return IntegerText(v);
+    case TValueKind::String:
+        if (v.Code == static_cast<int>(ValueCode::LString) && v.Text.size() <= 255)
+            return std::string(kTagLong) + ":" + QuotedBig5(v.Text);
+        return QuotedBig5(v.Text);
+    case TValueKind::Ident:
+        if (IsBareWord(v.Text) && !IsReservedWord(v.Text)) return v.Text;
+        return std::string(kTagIdent) + ":" + QuotedBig5(v.Text);
+    case TValueKind::False: return kWordFalse;
+    case TValueKind::True: return kWordTrue;
+    case TValueKind::Nil: return kWordNil;
+    case TValueKind::Null: return kWordNull;
+    case TValueKind::Binary: return "{" + Hex(v.Text) + "}";
+    case TValueKind::Set: {
+        std::string out = "[";
+        for (size_t i = 0; i < v.Members.size(); ++i) out += (i ? ", " : "") + NameText(v.Members[i]);
+        return out + "]";
+    }
+    case TValueKind::List: {
+        std::string out = "(";
+        for (size_t i = 0; i < v.Items.size(); ++i) out += (i ? ", " : "") + ValueText(v.Items[i]);
+        return out + ")";
+    }
+    case TValueKind::Collection: {
+        std::string out = "<";
+        for (size_t i = 0; i < v.CollectionItems.size(); ++i) {
+            const TCollectionItem& item = v.CollectionItems[i];
+            if (i) out += ", ";
+            if (item.Order.Kind != TValueKind::Null) out += ValueText(item.Order) + " ";
+            out += EntriesText(item.Entries);
+        }
+        return out + ">";
+    }
+    case TValueKind::Float:
+    case TValueKind::Date: return FloatText(v);
+    case TValueKind::Currency: return std::string(kTagCurrency) + ":" + std::to_string(v.Integer);
+    case TValueKind::WideString: return std::string(kTagWide) + ":" + QuotedWide(v.Text);
+    }
+    return kWordNull;
+}
+
+std::string RecordHeaderText(int number, const TDecodedRecord& decoded) {
+    const TComponentRecord& r = decoded.Record;
+    std::string out = std::string(kWordRecord) + " " + std::to_string(number) + " " + kWordAt + " " +
+                      std::to_string(decoded.Offset) + ": " + NameText(r.ClassName) + " " + NameText(r.Name);
+    if (r.HasFlags) {
+        out += std::string(" ") + kWordFlags + " " + std::to_string(r.Flags);
+        if (r.ChildPosition.Kind != TValueKind::Null)
+            out += std::string(" ") + kWordPosition + " " + ValueText(r.ChildPosition);
+    }
+    return out;
+}
+
+namespace {
+
+void AppendEntries(std::string& out, const std::vector<TPropertyEntry>& entries) {
+    for (const auto& e : entries) out += "  " + NameText(e.Path) + " = " + ValueText(e.Value) + "\n";
+}
+
+}  // namespace
+
+std::string LayoutText(const TDecodedFile& file) {
+    std::string out;
+    int number = 0;
+    for (const auto& decoded : file.Records) {
+        if (number) out += "\n";
+        out += RecordHeaderText(++number, decoded) + "\n";
+        AppendEntries(out, decoded.Record.Entries);
+        out += std::string(kWordEnd) + "\n";
+    }
+    if (file.Failure) {
+        if (number) out += "\n";
+        if (!file.Failure->InHeader) {
+            out += RecordHeaderText(number + 1, file.Partial) + "\n";
+            AppendEntries(out, file.Partial.Record.Entries);
+        }
+        out += "error at offset " + std::to_string(file.Failure->Offset) + " in record " + std::to_string(number + 1) +
+               ": " + FromBig5(file.Failure->Message).toStdString() + "\n";
+    }
+    return out;
+}

@@ -1,0 +1,100 @@
+#include "layouttool/LayoutTool.h"
+
+#include "app/LayoutFilePlace.h"
+#include "app/Version.h"
+#include "toolkit/Exceptions.h"
+#include "toolkit/FileIO.h"
+#include "toolkit/TextCodec.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <new>
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: morvane-layout COMMAND [OPTION]... [FILE]...\n"
+    "Shows Morvane's layout file (ComStyle.cs) as text and makes one from text,\n"
+    "tells whether Load would apply a file, and compares two files.\n"
+    "\n"
+    "Commands:\n"
+    "  dump [--json] [FILE]   print every record of FILE as text (or JSON)\n"
+    "  build TEXT -o FILE     make the layout file FILE from the text of dump\n"
+    "  check [FILE]           make Load's checks of FILE against the program's 35 controls\n"
+    "  diff A [B]             print the entries that differ between two layout files\n"
+    "\n"
+    "A FILE left out is the layout file of the morvane beside this tool:\n"
+    "  %s\n"
+    "'morvane-layout COMMAND --help' tells more of a command.\n"
+    "\n"
+    "Exit status: 0 done; 1 the file does not decode, would not load, or the files\n"
+    "differ; 2 a usage error, or a file that cannot be read or written.\n";
+
+}  // namespace
+
+std::string MorvaneBesideTool() {
+    std::error_code error;
+    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) throw EToolError{"cannot find where this program is: " + error.message()};
+    return (self.parent_path() / "morvane").string();
+}
+
+std::string DefaultLayoutFile() { return LayoutFileFor(MorvaneBesideTool()); }
+
+std::vector<uint8_t> ReadToolFile(const std::string& fileName, size_t maxSize) {
+    std::error_code error;
+    if (!std::filesystem::exists(fileName, error)) throw EToolError{fileName + ": no such file"};
+    if (std::filesystem::is_directory(fileName, error)) throw EToolError{fileName + ": is a folder, not a file"};
+    try {
+        return ReadWholeFile(fileName, maxSize);
+    } catch (const EFileTooLarge&) {
+        throw EToolError{fileName + ": larger than " + std::to_string(maxSize >> 20) + " MiB, more than this tool reads"};
+    } catch (const Exception& e) {
+        throw EToolError{fileName + ": " + FromBig5(e.Message()).toStdString()};
+    } catch (const std::bad_alloc&) {
+        throw EToolError{fileName + ": too large to read into memory"};
+    }
+}
+
+void WriteOut(const std::string& text) {
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0)
+        throw EToolError{std::string("cannot write the output: ") + std::strerror(errno)};
+}
+
+int LayoutToolMain(int argc, char** argv) {
+    TArguments args(argv + 1, argv + argc);
+    try {
+        if (args.empty()) throw EToolError{"a command is missing; 'morvane-layout --help' lists them"};
+        const std::string command = args[0];
+        args.erase(args.begin());
+        if (command == "--help" || command == "-h" || command == "help") {
+            std::string path;
+            try {
+                path = DefaultLayoutFile();
+            } catch (const EToolError& e) {
+                path = "(" + e.Message + ")";
+            }
+            std::vector<char> text(std::strlen(kUsage) + path.size() + 1);
+            std::snprintf(text.data(), text.size(), kUsage, path.c_str());
+            WriteOut(text.data());
+            return 0;
+        }
+        if (command == "--version") {
+            WriteOut(std::string("morvane-layout ") + MorvaneVersion + "\n");
+            return 0;
+        }
+        if (command == "dump") return DumpCommand(args);
+        if (command == "build") return BuildCommand(args);
+        if (command == "check") return CheckCommand(args, argc, argv);
+        if (command == "diff") return DiffCommand(args, argc, argv);
+        throw EToolError{"unknown command '" + command + "'; 'morvane-layout --help' lists the commands"};
+    } catch (const EToolError& e) {
+        std::fprintf(stderr, "morvane-layout: %s\n", e.Message.c_str());
+        return 2;
+    } catch (const std::bad_alloc&) {
+        std::fputs("morvane-layout: out of memory\n", stderr);
+        return 2;
+    }
+}

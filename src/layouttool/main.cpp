@@ -1,0 +1,3 @@
+#include "layouttool/LayoutTool.h"
+
+int main(int argc, char** argv) { return LayoutToolMain(argc, argv); }
