@@ -3,7 +3,7 @@
 include(GNUInstallDirs)
 
 # The programs; each has its manual page in data/<program>.1.in.
-set(MORVANE_PROGRAMS morvane)
+set(MORVANE_PROGRAMS morvane morvane-layout)
 install(TARGETS ${MORVANE_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 foreach(program ${MORVANE_PROGRAMS})
   configure_file(data/${program}.1.in man/${program}.1 @ONLY)

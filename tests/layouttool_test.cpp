@@ -327,6 +327,15 @@ TEST_F(LayoutToolTest, CheckGivesLoadsVerdictWithTheRecordAndItsOffset) {
     ToolResult foreign = RunTool({"check", PutText("foreign.cs", "<?xml version=\"1.0\"?>\n<layout/>\n")});
     EXPECT_EQ(foreign.Status, 1);
     EXPECT_EQ(foreign.Out, Path("foreign.cs") + ": Load would refuse it: record 1 at offset 0: Invalid stream format.\n");
+    // Larger than Load reads: refused before any record.
+    {
+        QFile huge(QString::fromStdString(Path("huge.cs")));
+        ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+        huge.resize(33 << 20);
+    }
+    ToolResult large = RunTool({"check", Path("huge.cs")});
+    EXPECT_EQ(large.Status, 1);
+    EXPECT_EQ(large.Out, Path("huge.cs") + ": Load would refuse it: Out of memory while expanding memory stream.\n");
     // Nothing was written beside the files.
     EXPECT_EQ(ReadFile(LayoutFile()), file);
 }

@@ -47,8 +47,12 @@ int CheckCommand(const TArguments& args, int& argc, char** argv) {
     TMemoryStream stream;
     try {
         stream.LoadFromFile(file);
-    } catch (const Exception& e) {
+    } catch (const EFOpenError& e) {
         throw EToolError{Utf8(ExceptionText(e))};
+    } catch (const Exception& e) {
+        // A file larger than Load takes is refused before any record is read.
+        WriteOut(file + ": Load would refuse it: " + Utf8(ExceptionText(e)) + "\n");
+        return 1;
     }
     TLayoutPlace place;
     size_t records = 0;
