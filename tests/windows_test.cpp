@@ -652,3 +652,42 @@ TEST_F(WindowsTest, SettingAndTypingTheStepDoNothingByThemselves) {
     EXPECT_EQ(f.StatusBar1->SimpleText(), "");
     EXPECT_EQ(Form3->Label1->Left(), 232);
 }
+
+// A control gets its widget only once it is visible on a window on screen:
+// the tool's hidden lists never get one, and a control made while its window
+// is hidden shows, when the window first shows, everything set on it before.
+TEST_F(WindowsTest, AControlGetsItsWidgetWhenFirstOnScreenWithAllItsState) {
+    auto* late = new TListBox(Form3);
+    late->SetParent(Form3);
+    late->SetBounds(230, 100, 120, 60);
+    late->Items()->Add("first");
+    late->Items()->Add("second");
+    late->Font()->SetStyle(StyleBit(fsBold));
+    EXPECT_EQ(WidgetOf(*late), nullptr) << "the sample window is hidden";
+
+    ShowTool();
+    for (size_t slot = 1; slot < ComponentChangeForm->ComponentLists->size(); ++slot)
+        EXPECT_EQ(WidgetOf(*(*ComponentChangeForm->ComponentLists)[slot]), nullptr) << "hidden list " << slot;
+    EXPECT_EQ(WidgetOf(*ComponentChangeForm)->findChildren<QListWidget*>().size(), 1) << "LBComponentSelect only";
+
+    auto* w = qobject_cast<QListWidget*>(WidgetOf(*late));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->parentWidget(), WidgetOf(*Form3));
+    EXPECT_EQ(w->geometry(), QRect(230, 100, 120, 60));
+    ASSERT_EQ(w->count(), 2);
+    EXPECT_EQ(w->item(1)->text(), QStringLiteral("second"));
+    EXPECT_TRUE(w->font().bold());
+    EXPECT_TRUE(w->isVisible());
+
+    // One made visible after a later sibling's widget was made goes below it, as if made in order.
+    auto* below = new TButton(Form3);
+    below->SetVisible(false);
+    below->SetParent(Form3);
+    auto* above = new TButton(Form3);
+    above->SetParent(Form3);
+    EXPECT_EQ(WidgetOf(*below), nullptr);
+    below->SetVisible(true);
+    ASSERT_NE(WidgetOf(*below), nullptr);
+    QObjectList order = WidgetOf(*Form3)->children();
+    EXPECT_LT(order.indexOf(WidgetOf(*below)), order.indexOf(WidgetOf(*above)));
+}

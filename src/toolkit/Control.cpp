@@ -61,10 +61,18 @@ void TControl::SetParent(TWinControl* parent) {
     }
     parent->InsertControl(this);
     if (parent_font_) TakeParentFont();
-    if (parent->Peer()) {
-        if (peer_) Notify(TPeerAspect::Parent);
-        else CreatePeers();
+    if (peer_) {
+        if (parent->Peer()) Notify(TPeerAspect::Parent);
+        else DestroyPeers();  // made again when the new parent shows
+    } else if (parent->Peer() && Showing()) {
+        CreatePeers();
     }
+}
+
+bool TControl::Showing() const {
+    for (const TControl* c = this; c; c = c->parent_)
+        if (!c->visible_) return false;
+    return true;
 }
 
 void TControl::SetBounds(int left, int top, int width, int height) {
@@ -89,6 +97,13 @@ void TControl::SetAlign(TAlign value) {
 void TControl::SetVisible(bool value) {
     if (value == visible_) return;
     visible_ = value;
+    // First on screen: its peer, and those of its children, are made now.
+    if (value && (!parent_ || parent_->Peer()) && Showing()) {
+        bool made = !peer_;
+        CreatePeers();
+        if (made && peer_ && parent_)
+            if (const TControlPeer* above = parent_->NextPeerAfter(this)) peer_->StackUnder(*above);
+    }
     Notify(TPeerAspect::Visible);
 }
 
@@ -141,7 +156,7 @@ void TControl::Loaded() {
     AdjustSize();
 }
 
-void TControl::CreatePeers() {
+void TControl::MakePeers(bool) {
     if (!peer_ && HasWidgetSet()) peer_ = WidgetSet().CreatePeer(*this);
 }
 
@@ -218,10 +233,28 @@ void TWinControl::SetBounds(int left, int top, int width, int height) {
     if (before.Right != after.Right || before.Bottom != after.Bottom) AlignControls();
 }
 
-void TWinControl::CreatePeers() {
-    TControl::CreatePeers();
-    if (!Peer()) return;
-    for (TControl* child : controls_) child->CreatePeers();
+void TWinControl::MakePeers(bool whileHidden) {
+    TControl::MakePeers(whileHidden);
+    if (!Peer() || !(whileHidden || Showing())) return;
+    // The children's views are made in their order; one made now goes below
+    // a later sibling's view that was made before it.
+    std::vector<const TControlPeer*> next(controls_.size() + 1, nullptr);
+    for (size_t i = controls_.size(); i-- > 0;)
+        next[i] = controls_[i]->Peer() ? controls_[i]->Peer() : next[i + 1];
+    for (size_t i = 0; i < controls_.size(); ++i) {
+        TControl* child = controls_[i];
+        if (!child->Visible()) continue;
+        bool made = !child->Peer();
+        child->MakePeers(whileHidden);
+        if (made && child->Peer() && next[i + 1]) child->peer_->StackUnder(*next[i + 1]);
+    }
+}
+
+const TControlPeer* TWinControl::NextPeerAfter(const TControl* control) const {
+    auto it = std::find(controls_.rbegin(), controls_.rend(), control);
+    for (auto after = it.base(); after != controls_.end(); ++after)
+        if ((*after)->Peer()) return (*after)->Peer();
+    return nullptr;
 }
 
 void TWinControl::FontChanged() {

@@ -73,9 +73,15 @@ public:
 
     void Loaded() override;
 
+    // A control has a peer, and so a widget, once it is visible on a parent
+    // that has one, from the reading of its window's layout or from the first
+    // time it is on screen: a control that was never visible (the tool's hidden
+    // lists) costs the display nothing.
     TControlPeer* Peer() const { return peer_.get(); }
-    // Makes the peer of this control and of all its children.
-    virtual void CreatePeers();
+    // Whether it is on screen when its window is: it and each parent visible.
+    bool Showing() const;
+    // Makes the missing peers of this control and of its visible children, when it is on screen.
+    void CreatePeers() { MakePeers(false); }
     void DestroyPeers();
 
 protected:
@@ -86,6 +92,8 @@ protected:
     // A control that sizes itself to its content does it here.
     virtual void AdjustSize() {}
     void TakeParentFont();
+    // whileHidden: also below a window that is not on screen.
+    virtual void MakePeers(bool whileHidden);
 
 private:
     friend class TWinControl;
@@ -126,9 +134,9 @@ public:
     void SetTabStop(bool value);
 
     void SetBounds(int left, int top, int width, int height) override;
-    void CreatePeers() override;
 
 protected:
+    void MakePeers(bool whileHidden) override;
     void FontChanged() override;
     // Places the children that are aligned to an edge.
     void AlignControls();
@@ -137,6 +145,8 @@ private:
     friend class TControl;
     void InsertControl(TControl* control);
     void RemoveControl(TControl* control);
+    // The first child after this one whose peer is made, for a new peer to go below.
+    const TControlPeer* NextPeerAfter(const TControl* control) const;
 
     std::vector<TControl*> controls_;
     std::vector<TWinControl*> tab_list_;

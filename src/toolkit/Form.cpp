@@ -90,4 +90,7 @@ void TForm::UserResized(int clientWidth, int clientHeight) {
 void TForm::ReadLayout(const std::string& resource, std::initializer_list<TMemberBinding> members,
                        std::initializer_list<THandlerBinding> handlers) {
     ReadFormLayout(*this, LayoutText(resource), members, handlers, resource);
+    // The layout's controls get their widgets with the window, so that its
+    // first show costs no more than any other.
+    MakePeers(true);
 }

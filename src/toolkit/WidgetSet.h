@@ -37,6 +37,8 @@ public:
     virtual void ItemsChanged(const TStringsChange& change) { (void)change; Update(TPeerAspect::Items); }
     // The index of the first item shown, for lists that scroll.
     virtual int TopIndex() const { return 0; }
+    // A view made after its later siblings' goes below them, as if made in order.
+    virtual void StackUnder(const TControlPeer& sibling) { (void)sibling; }
 };
 
 struct TMessageBoxRequest {

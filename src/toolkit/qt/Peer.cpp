@@ -70,6 +70,12 @@ void TQtPeer::SyncAll() {
         Update(a);
 }
 
+void TQtPeer::StackUnder(const TControlPeer& sibling) {
+    const auto* other = dynamic_cast<const TQtPeer*>(&sibling);
+    if (widget_ && other && other->widget_ && other->widget_->parentWidget() == widget_->parentWidget())
+        widget_->stackUnder(other->widget_);
+}
+
 void TQtPeer::UpdateFocusPolicy() {
     auto* win = dynamic_cast<TWinControl*>(&control_);
     if (!win || widget_->focusPolicy() == Qt::NoFocus) return;

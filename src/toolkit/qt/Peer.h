@@ -20,6 +20,7 @@ public:
     ~TQtPeer() override;
 
     void Update(TPeerAspect aspect) override;
+    void StackUnder(const TControlPeer& sibling) override;
     QWidget* Widget() const { return widget_; }
     TControl& Control() const { return control_; }
 
