@@ -337,3 +337,20 @@ TEST_F(ExceptionDisplayTest, RealBoxIsModalWithTitleErrorIconAndOneOkButton) {
     QApplication::processEvents();
     EXPECT_EQ(QApplication::activeWindow(), main) << "the window active before is active again";
 }
+
+TEST_F(ExceptionDisplayTest, RealBoxIsWideEnoughForItsWholeTitle) {
+    boxes_.ShowRealBoxes(true);
+    int width = 0;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        width = box->width();
+        QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+    });
+    Guarded([] { ShowMessage("File not exist !!!"); });
+    boxes_.ShowRealBoxes(false);
+    // The title in bold, beside a title bar's icon and three buttons of at least 24 pixels each.
+    QFont bold = QApplication::font("QMdiSubWindowTitleBar");
+    bold.setBold(true);
+    EXPECT_GE(width, QFontMetrics(bold).horizontalAdvance(QStringLiteral("Morvane")) + 4 * 24);
+}

@@ -6,8 +6,13 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
+#include <QStyle>
 #include <QWidget>
+
+#include <algorithm>
 
 TPeerTable::Maker TPeerTable::Find(const TMetaClass* cls) const {
     for (; cls; cls = cls->ClassParent())
@@ -34,6 +39,22 @@ const TPeerTable& Peers() {
     return table;
 }
 
+// Qt sizes a message box by its text and buttons, so a short message left
+// the window manager too little room for the title beside its buttons:
+// "Morvane" read "M...e". The box is at least as wide as the whole title in a
+// bold title bar font, with room for the window's icon and three buttons.
+void WidenForTitle(QMessageBox& box) {
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid) return;
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    QFontMetrics metrics(font);
+    int button = std::max(box.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &box), 2 * metrics.height());
+    int width = metrics.horizontalAdvance(box.windowTitle()) + 4 * button;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
+
 }  // namespace
 
 std::unique_ptr<TControlPeer> TQtWidgetSet::CreatePeer(TControl& control) {
@@ -53,6 +74,7 @@ void TQtWidgetSet::ShowMessageBox(const TMessageBoxRequest& request) {
     QMessageBox box(request.ErrorIcon ? QMessageBox::Critical : QMessageBox::NoIcon, FromBig5(request.Caption),
                     FromBig5(request.Text), QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
+    WidenForTitle(box);
     box.setWindowModality(Qt::ApplicationModal);
     // A control that holds the mouse lets it go: the box takes the input now.
     if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
