@@ -10,7 +10,11 @@
 
 #include <QApplication>
 
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QWheelEvent>
 #include <QtTest/QTest>
 
 #include <climits>
@@ -357,6 +361,70 @@ TEST_F(CommandsTest, TheSizeBoxAppliesEachTypedTextAndEachPick) {
     EXPECT_EQ(Tool().CBSize->Text(), "20");
     EXPECT_EQ(Form3->Button1->Font()->Size(), 20);
     EXPECT_EQ(Form3->Button1->Font()->Height(), -27);
+    EXPECT_TRUE(boxes_.Shown().empty());
+}
+
+namespace {
+
+// One notch of the mouse wheel over a combo box: down (towards the user) or up.
+void WheelNotch(const TControl& combo, bool down) {
+    QWidget* w = WidgetOf(combo);
+    ASSERT_NE(w, nullptr);
+    QPoint at(w->width() / 2, w->height() / 2);
+    QWheelEvent event(at, w->mapToGlobal(at), QPoint(), QPoint(0, down ? -120 : 120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w, &event);
+}
+
+}  // namespace
+
+TEST_F(CommandsTest, AWheelNotchOverTheSizeBoxPicksFromTheEntryThatReadsAsItsText) {
+    ShowTool();
+    TComboBox& size = *Tool().CBSize;
+    ASSERT_EQ(size.Text(), "8");
+    WheelNotch(size, true);
+    EXPECT_EQ(size.Text(), "10");
+    EXPECT_EQ(boxes_.Texts(), Texts{kNothingSelected}) << "a notch is a pick";
+    boxes_.Clear();
+
+    Pick("Form3", "Button1");
+    WheelNotch(size, false);
+    EXPECT_EQ(size.Text(), "8");
+    EXPECT_EQ(Form3->Button1->Font()->Size(), 8);
+    ReplaceText(size, "7");  // reads as no entry
+    boxes_.Clear();
+    WheelNotch(size, false);
+    EXPECT_EQ(size.Text(), "2") << "a text that is no entry starts from the first";
+    EXPECT_EQ(Form3->Button1->Font()->Size(), 2);
+    ReplaceText(size, "20");
+    WheelNotch(size, true);
+    EXPECT_EQ(size.Text(), "20") << "nothing below the last entry";
+    QLineEdit* edit = LineEditOf(size);
+    ReplaceText(size, "14");
+    QTest::keyClick(edit, Qt::Key_Down);
+    EXPECT_EQ(size.Text(), "16") << "the arrow keys go from the text too";
+    EXPECT_EQ(Form3->Button1->Font()->Size(), 16);
+    EXPECT_TRUE(boxes_.Shown().empty());
+
+    // The drop-down opens on the entry that reads as the text.
+    auto* box = qobject_cast<QComboBox*>(WidgetOf(size));
+    box->showPopup();
+    EXPECT_EQ(box->view()->currentIndex().row(), 7);
+    box->hidePopup();
+}
+
+TEST_F(CommandsTest, AWheelNotchOverTheWindowBoxChoosesAWindow) {
+    ShowTool();
+    TComboBox& forms = *Tool().CBFormSelect;
+    ASSERT_EQ(forms.Text(), "");
+    WheelNotch(forms, true);
+    EXPECT_EQ(forms.Text(), "Form3");
+    EXPECT_EQ(Tool().LBComponentSelect->Items()->Texts(), (Texts{"ListBox1", "Button1", "Memo1", "Label1"}));
+    ReplaceText(forms, "Form1");
+    ASSERT_EQ(Tool().LBComponentSelect->Items()->Count(), 6);
+    WheelNotch(forms, false);
+    EXPECT_EQ(forms.Text(), "Form3") << "up from the typed window's entry";
+    EXPECT_EQ(Tool().LBComponentSelect->Items()->Count(), 4);
     EXPECT_TRUE(boxes_.Shown().empty());
 }
 

@@ -4,12 +4,18 @@
 #include "toolkit/qt/ControlPeers.h"
 #include "toolkit/qt/Peer.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -103,10 +109,66 @@ private:
     bool showing_item_index_ = false;
 };
 
-class ComboBoxPeer : public TTypedPeer<TComboBox, QComboBox> {
+// A combo box whose drop-down goes from the entry that reads as its text:
+// Qt's own current entry stays where the last pick left it while the user
+// types, so a wheel notch or an arrow key picked from a stale place.
+class ToolkitComboBox : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+    std::function<void(int)> Picked;
+
+protected:
+    void wheelEvent(QWheelEvent* event) override {
+        event->accept();
+        wheel_ += event->angleDelta().y();
+        int notches = wheel_ / 120;
+        wheel_ %= 120;
+        // A notch towards the user goes down the list.
+        if (notches) Step(-notches);
+    }
+
+    void keyPressEvent(QKeyEvent* event) override {
+        bool ctrl = event->modifiers() & Qt::ControlModifier, alt = event->modifiers() & Qt::AltModifier;
+        switch (event->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_PageUp:
+            if (ctrl) break;
+            Step(-1);
+            return;
+        case Qt::Key_Down:
+        case Qt::Key_PageDown:
+            if (ctrl || alt) break;
+            Step(1);
+            return;
+        default: break;
+        }
+        QComboBox::keyPressEvent(event);
+    }
+
+    void showPopup() override {
+        QComboBox::showPopup();
+        view()->setCurrentIndex(model()->index(Matching(), 0));
+    }
+
+private:
+    int Matching() const { return findText(currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive); }
+
+    // A text that reads as no entry starts from the first one, whichever way.
+    void Step(int by) {
+        if (count() == 0) return;
+        int from = Matching();
+        int to = from < 0 ? 0 : std::clamp(from + by, 0, count() - 1);
+        if (to != from && Picked) Picked(to);
+    }
+
+    int wheel_ = 0;
+};
+
+class ComboBoxPeer : public TTypedPeer<TComboBox, ToolkitComboBox> {
 public:
     explicit ComboBoxPeer(TComboBox& combo) : TTypedPeer(combo) {
-        QComboBox* w = Widget();
+        ToolkitComboBox* w = Widget();
+        w->Picked = [this](int index) { Guarded([this, index] { Control().UserPicked(index); }); };
         w->setEditable(true);
         // The text is exactly what the user typed: no completion, nothing added on Enter.
         w->setCompleter(nullptr);
@@ -126,7 +188,7 @@ public:
     QAccessible::Role AccessibleRole() const override { return QAccessible::ComboBox; }
 
     void ItemsChanged(const TStringsChange& change) override {
-        QComboBox* w = Widget();
+        ToolkitComboBox* w = Widget();
         TStrings& items = *Control().Items();
         switch (change.What) {
         case TStringsChange::Inserted: w->insertItem(change.Index, FromBig5(items.Get(change.Index))); break;
@@ -139,7 +201,7 @@ public:
 
 protected:
     bool UpdateOwn(TPeerAspect aspect) override {
-        QComboBox* w = Widget();
+        ToolkitComboBox* w = Widget();
         if (aspect == TPeerAspect::Items) {
             w->clear();
             for (const auto& text : Control().Items()->Texts()) w->addItem(FromBig5(text));
