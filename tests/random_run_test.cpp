@@ -9,6 +9,7 @@
 #include "fuzz/LoadCheck.h"
 
 #include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -46,6 +47,7 @@ protected:
     std::mt19937 random_{kSeed};
     std::vector<std::string> history_;  // the last actions, for a failure's message
     int saves_ = 0, loads_ = 0, damaged_loads_ = 0, refused_ = 0, liveness_checks_ = 0;
+    int picks_ = 0, undone_ = 0, redone_ = 0;  // the picks that selected, the keys that took a step
 
     size_t Pick(size_t count) { return static_cast<size_t>(random_() % count); }
     int Between(int low, int high) { return low + static_cast<int>(random_() % static_cast<unsigned>(high - low + 1)); }
@@ -197,6 +199,38 @@ public:
         Click(*control);
     }
 
+    // Ctrl+Shift and a click: a pick in the main or the sample window, a plain click elsewhere.
+    void PickByClick() {
+        std::vector<TControl*> controls = ClickableControls();
+        if (controls.empty()) return ShowWindows();
+        TControl* control = controls[Pick(controls.size())];
+        if (control == Tool().btnSave) return Save();
+        if (control == Tool().btnLoad) return Load();
+        QWidget* w = WidgetOf(*control);
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(w)) w = area->viewport();
+        QTest::mouseClick(w, Qt::LeftButton, Qt::ControlModifier | Qt::ShiftModifier, QPoint(w->width() / 2, w->height() / 2));
+        if (SelectedControl == control && Tool().LBComponentSelect->ItemIndex() >= 0) ++picks_;
+    }
+
+    // The key goes where the tool window's focus is: in a text field it undoes the typing.
+    void PressInTheTool(Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        if (!Tool().Visible()) return ShowWindows();
+        QWidget* window = WidgetOf(Tool());
+        QWidget* focus = window->focusWidget();
+        QTest::keyClick(focus ? focus : window, key, modifiers);
+    }
+    void Undo() {
+        size_t steps = Tool().History.UndoCount();
+        PressInTheTool(Qt::Key_Z, Qt::ControlModifier);
+        if (Tool().History.UndoCount() < steps) ++undone_;
+    }
+    void Redo() {
+        size_t steps = Tool().History.RedoCount();
+        if (Pick(2)) PressInTheTool(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        else PressInTheTool(Qt::Key_Y, Qt::ControlModifier);
+        if (Tool().History.RedoCount() < steps) ++redone_;
+    }
+
     void CloseAWindow() {
         TForm* window = Pick(3) ? static_cast<TForm*>(ComponentChangeForm) : static_cast<TForm*>(Form3);
         Guarded([window] { window->Close(); });
@@ -246,6 +280,9 @@ TEST_F(RandomRunTest, ThousandsOfRandomUserActionsLeaveTheProgramWholeAndAnsweri
         {"close a window", 5, &RandomRunTest::CloseAWindow},
         {"save", 4, &RandomRunTest::Save},
         {"load", 8, &RandomRunTest::Load},
+        {"Ctrl+Shift+click a control", 6, &RandomRunTest::PickByClick},
+        {"undo", 5, &RandomRunTest::Undo},
+        {"redo", 3, &RandomRunTest::Redo},
     };
     int total_weight = 0;
     for (const auto& a : kActions) total_weight += a.Weight;
@@ -265,8 +302,8 @@ TEST_F(RandomRunTest, ThousandsOfRandomUserActionsLeaveTheProgramWholeAndAnsweri
         if (HasFailure()) break;
     }
     std::printf("[ random   ] seed %u: %ld actions, %d saves, %d loads (%d of damaged or missing files, %d refused), "
-                "%d checks that the program answers\n",
-                seed, actions, saves_, loads_, damaged_loads_, refused_, liveness_checks_);
+                "%d checks that the program answers; %d picks by click, %d steps undone, %d redone\n",
+                seed, actions, saves_, loads_, damaged_loads_, refused_, liveness_checks_, picks_, undone_, redone_);
 }
 
 }  // namespace
