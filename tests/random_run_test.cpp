@@ -190,22 +190,29 @@ public:
         MouseUpAt(list, x, y, button);
     }
 
-    void ClickAControl() {
+    // A control to click, drawn from those that can be hit; Save and Load are
+    // done as their actions do them, and with no window shown the windows show.
+    TControl* AControlToClick() {
         std::vector<TControl*> controls = ClickableControls();
-        if (controls.empty()) return ShowWindows();
+        if (controls.empty()) {
+            ShowWindows();
+            return nullptr;
+        }
         TControl* control = controls[Pick(controls.size())];
-        if (control == Tool().btnSave) return Save();
-        if (control == Tool().btnLoad) return Load();
-        Click(*control);
+        if (control == Tool().btnSave) Save();
+        else if (control == Tool().btnLoad) Load();
+        else return control;
+        return nullptr;
+    }
+
+    void ClickAControl() {
+        if (TControl* control = AControlToClick()) Click(*control);
     }
 
     // Ctrl+Shift and a click: a pick in the main or the sample window, a plain click elsewhere.
     void PickByClick() {
-        std::vector<TControl*> controls = ClickableControls();
-        if (controls.empty()) return ShowWindows();
-        TControl* control = controls[Pick(controls.size())];
-        if (control == Tool().btnSave) return Save();
-        if (control == Tool().btnLoad) return Load();
+        TControl* control = AControlToClick();
+        if (!control) return;
         QWidget* w = WidgetOf(*control);
         if (auto* area = qobject_cast<QAbstractScrollArea*>(w)) w = area->viewport();
         QTest::mouseClick(w, Qt::LeftButton, Qt::ControlModifier | Qt::ShiftModifier, QPoint(w->width() / 2, w->height() / 2));

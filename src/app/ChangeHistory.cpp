@@ -61,21 +61,17 @@ void TChangeHistory::Restore(const TStep& step, bool back) {
     for (const auto& d : differences) ApplyDifference(d);
 }
 
-bool TChangeHistory::Undo() {
-    if (undo_.empty()) return false;
-    Restore(undo_.back(), true);
-    redo_.push_back(std::move(undo_.back()));
-    undo_.pop_back();
+bool TChangeHistory::Take(std::deque<TStep>& from, std::deque<TStep>& to, bool back) {
+    if (from.empty()) return false;
+    Restore(from.back(), back);
+    to.push_back(std::move(from.back()));
+    from.pop_back();
     return true;
 }
 
-bool TChangeHistory::Redo() {
-    if (redo_.empty()) return false;
-    Restore(redo_.back(), false);
-    undo_.push_back(std::move(redo_.back()));
-    redo_.pop_back();
-    return true;
-}
+bool TChangeHistory::Undo() { return Take(undo_, redo_, true); }
+
+bool TChangeHistory::Redo() { return Take(redo_, undo_, false); }
 
 void TChangeHistory::Clear() {
     undo_.clear();

@@ -62,6 +62,8 @@ private:
 
     void Add(TStep step);
     static void Restore(const TStep& step, bool back);
+    // Gives the latest step of from its other side and moves it to to.
+    static bool Take(std::deque<TStep>& from, std::deque<TStep>& to, bool back);
 
     std::deque<TStep> undo_;
     std::deque<TStep> redo_;
