@@ -166,6 +166,42 @@ TEST_F(MainWindowTest, TabOrderRunsFromEdit1AndEdit1HasTheFirstFocus) {
     }
 }
 
+TEST_F(MainWindowTest, TabAndShiftTabLeaveBothMultiLineEditsAlongTheTabOrder) {
+    Click(*Form1->Button2);
+    struct Row {
+        TControl* edit;
+        TControl* next;
+        TControl* previous;
+    };
+    const Row rows[] = {{Form1->RichEdit1, Form1->Edit1, Form1->Button3}, {Form3->Memo1, Form3->Button1, Form3->ListBox1}};
+    for (const Row& row : rows) {
+        QWidget* edit = WidgetOf(*row.edit);
+        std::string before = row.edit->Text();
+        edit->activateWindow();
+        QApplication::processEvents();
+        edit->setFocus(Qt::OtherFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), edit) << row.edit->Name();
+        QTest::keyClick(edit, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), WidgetOf(*row.next)) << row.edit->Name();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget(), edit) << row.edit->Name();
+        QTest::keyClick(edit, Qt::Key_Tab, Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget(), WidgetOf(*row.previous)) << row.edit->Name();
+        EXPECT_EQ(row.edit->Text(), before) << "no tab typed into " << row.edit->Name();
+    }
+}
+
+TEST_F(MainWindowTest, EnterAndSpaceOnAFocusedButtonEachClickIt) {
+    QWidget* button = WidgetOf(*Form1->Button3);
+    button->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(button, Qt::Key_Return);
+    EXPECT_EQ(Lines(*Form1->RichEdit1), kBatch);
+    QTest::keyClick(button, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(Lines(*Form1->RichEdit1), Repeat(kBatch, 2));
+    QTest::keyClick(button, Qt::Key_Space);
+    EXPECT_EQ(Lines(*Form1->RichEdit1), Repeat(kBatch, 3));
+}
+
 TEST_F(MainWindowTest, Button3PutsTheProgramFileNameAndAppendsTheComponentNames) {
     TypeInto(*Form1->Edit1, "typed by the user");
     Click(*Form1->Button3);

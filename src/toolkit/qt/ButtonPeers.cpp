@@ -6,13 +6,33 @@
 
 #include <QImage>
 #include <QPixmap>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
 
 namespace {
 
-class ButtonPeer : public TTypedPeer<TButton, QPushButton> {
+// A push button that takes Enter as a click while it has the focus, as it
+// takes Space, the way the platform the program was made for has it; Qt gives
+// Enter only to a dialog's default buttons.
+class ToolkitPushButton : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+        if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            if (!event->isAutoRepeat()) click();
+            event->accept();
+            return;
+        }
+        QPushButton::keyPressEvent(event);
+    }
+};
+
+class ButtonPeer : public TTypedPeer<TButton, ToolkitPushButton> {
 public:
     explicit ButtonPeer(TButton& button) : TTypedPeer(button) {
         Widget()->setAutoDefault(false);

@@ -44,6 +44,9 @@ public:
     explicit MemoPeer(TCustomMemo& memo) : Base(memo) {
         TextWidget* w = this->Widget();
         if constexpr (std::is_same_v<TextWidget, QTextEdit>) w->setAcceptRichText(false);
+        // A multi-line edit passes Tab and Shift+Tab on along the tab order,
+        // as on the platform the program was made for: no layout asks for tabs.
+        w->setTabChangesFocus(true);
         QObject::connect(w, &TextWidget::textChanged, [this] {
             if (syncing_) return;
             std::string text = FromWidgetText(this->Widget()->toPlainText());
