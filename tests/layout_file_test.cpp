@@ -8,7 +8,10 @@
 #include "app/Unit3.h"
 #include "streaming/RecordReader.h"
 #include "streaming/RecordWriter.h"
+#include "support/BuildKind.h"
 #include "support/Fixtures.h"
+#include "support/RecordBytes.h"
+#include "support/ToolSteps.h"
 #include "toolkit/Application.h"
 #include "toolkit/FileIO.h"
 #include "toolkit/SysUtils.h"
@@ -43,23 +46,7 @@
 #include <string>
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define LAYOUT_TEST_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define LAYOUT_TEST_ASAN 1
-#endif
-#endif
-
 namespace {
-
-#ifdef LAYOUT_TEST_ASAN
-constexpr bool kAddressSanitizer = true;
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-
-using TBytes = std::vector<uint8_t>;
 
 // The controls of the layout file, in its order, with the program as it is.
 struct TSavedControl {
@@ -115,7 +102,7 @@ constexpr size_t kMemoRecord = 32;
 constexpr size_t kSampleButtonRecord = 33;
 
 // The sample window's Button1, unchanged, on a display of 96 pixels per inch.
-const TBytes kWorkedRecord = {
+const RecordBytes kWorkedRecord = {
     0x54, 0x50, 0x46, 0x30, 0x07, 0x54, 0x42, 0x75, 0x74, 0x74, 0x6F, 0x6E, 0x07, 0x42, 0x75, 0x74, 0x74,
     0x6F, 0x6E, 0x31, 0x04, 0x4C, 0x65, 0x66, 0x74, 0x03, 0xF0, 0x00, 0x03, 0x54, 0x6F, 0x70, 0x03, 0xE0,
     0x00, 0x05, 0x57, 0x69, 0x64, 0x74, 0x68, 0x03, 0x81, 0x00, 0x06, 0x48, 0x65, 0x69, 0x67, 0x68, 0x74,
@@ -123,79 +110,62 @@ const TBytes kWorkedRecord = {
     0x6E, 0x31, 0x08, 0x54, 0x61, 0x62, 0x4F, 0x72, 0x64, 0x65, 0x72, 0x02, 0x01, 0x00, 0x00};
 
 // Every control of every window in the order the layout file holds them.
-TBytes ReadBytes(const std::string& path) {
+RecordBytes ReadBytes(const std::string& path) {
     QFile file(QString::fromStdString(path));
     if (!file.open(QIODevice::ReadOnly)) {
         ADD_FAILURE() << "cannot read " << path;
         return {};
     }
     QByteArray all = file.readAll();
-    return TBytes(all.begin(), all.end());
+    return RecordBytes(all.begin(), all.end());
 }
 
-void WriteBytes(const std::string& path, const TBytes& bytes) {
+void WriteBytes(const std::string& path, const RecordBytes& bytes) {
     QFile file(QString::fromStdString(path));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path;
     ASSERT_EQ(file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size())),
               static_cast<qint64>(bytes.size()));
 }
 
-TBytes Cat(std::initializer_list<TBytes> parts) {
-    TBytes out;
-    for (const auto& part : parts) out.insert(out.end(), part.begin(), part.end());
-    return out;
-}
-
-TBytes Slice(const TBytes& bytes, size_t from, size_t count) {
-    return TBytes(bytes.begin() + static_cast<ptrdiff_t>(from), bytes.begin() + static_cast<ptrdiff_t>(from + count));
-}
-
-TBytes ShortText(const std::string& text) {
-    TBytes out(text.size() + 1);
-    out[0] = static_cast<uint8_t>(text.size());
-    std::copy(text.begin(), text.end(), out.begin() + 1);
-    return out;
-}
-
 // A control record with the given header and entries (each a path and a value).
-TBytes Record(const std::string& className, const std::string& name, const TBytes& entries) {
-    return Cat({{'T', 'P', 'F', '0'}, ShortText(className), ShortText(name), entries, {0x00, 0x00}});
+RecordBytes Record(const std::string& className, const std::string& name, const RecordBytes& entries) {
+    return Rec({{'T', 'P', 'F', '0'}, ShortText(className), ShortText(name), entries, {0x00, 0x00}});
 }
 
-TBytes Entry(const std::string& path, const TBytes& value) { return Cat({ShortText(path), value}); }
+RecordBytes Entry(const std::string& path, const RecordBytes& value) { return Rec({ShortText(path), value}); }
 
 // Where the header of a record ends and its entries begin.
-size_t HeaderSize(const TBytes& record) {
+size_t HeaderSize(const RecordBytes& record) {
     size_t classLength = record.at(4);
     return 4 + 1 + classLength + 1 + record.at(5 + classLength);
 }
 
 // A record's entries under another header.
-TBytes Reheaded(const TBytes& record, const std::string& className, const std::string& name) {
+RecordBytes Reheaded(const RecordBytes& record, const std::string& className, const std::string& name) {
     size_t header = HeaderSize(record);
-    return Cat({{'T', 'P', 'F', '0'}, ShortText(className), ShortText(name),
-                Slice(record, header, record.size() - header)});
+    return Rec({{'T', 'P', 'F', '0'}, ShortText(className), ShortText(name),
+                Slice(record, header, record.size())});
 }
 
-// The record with the first occurrence of one byte string replaced by another of the same length.
-TBytes Replaced(TBytes record, const std::string& from, const std::string& to) {
-    EXPECT_EQ(from.size(), to.size());
+// The record with the first occurrence of one byte string replaced by another.
+RecordBytes TextReplaced(const RecordBytes& record, const std::string& from, const std::string& to) {
     auto at = std::search(record.begin(), record.end(), from.begin(), from.end());
     EXPECT_NE(at, record.end()) << from;
-    if (at != record.end()) std::copy(to.begin(), to.end(), at);
-    return record;
+    if (at == record.end()) return record;
+    auto start = static_cast<size_t>(at - record.begin());
+    return Replaced(record, start, start + from.size(), RecordBytes(to.begin(), to.end()));
 }
 
 struct TFileRecord {
     size_t Offset = 0;
-    TBytes Bytes;
+    RecordBytes Bytes;
     TComponentRecord Decoded;
 };
 
 // Walks the layout file record by record, each decoded against the control in
 // its place, and checks each against the table of saved controls. Needs the
 // tool window shown, so that its hidden component lists exist.
-std::vector<TFileRecord> WalkRecords(const TBytes& file) {
+std::vector<TFileRecord> WalkRecords(const RecordBytes& file) {
     std::vector<TControl*> controls = SavedControls();
     EXPECT_EQ(controls.size(), kRecordCount) << "the tool window must be shown to walk a layout file";
     std::vector<TFileRecord> records;
@@ -210,12 +180,12 @@ std::vector<TFileRecord> WalkRecords(const TBytes& file) {
             ADD_FAILURE() << "record " << records.size() + 1 << ": " << e.Message();
             return records;
         }
-        r.Bytes = Slice(file, offset, consumed);
+        r.Bytes = Slice(file, offset, offset + consumed);
         const TSavedControl& expected = kSavedControls[records.size()];
         EXPECT_EQ(r.Decoded.ClassName, expected.ClassName) << "record " << records.size() + 1;
         EXPECT_EQ(r.Decoded.Name, expected.Name) << "record " << records.size() + 1;
-        EXPECT_EQ(Slice(r.Bytes, 0, 4), (TBytes{'T', 'P', 'F', '0'})) << "record " << records.size() + 1;
-        EXPECT_EQ(Slice(r.Bytes, r.Bytes.size() - 2, 2), (TBytes{0, 0})) << "record " << records.size() + 1;
+        EXPECT_EQ(Slice(r.Bytes, 0, 4), (RecordBytes{'T', 'P', 'F', '0'})) << "record " << records.size() + 1;
+        EXPECT_EQ(Slice(r.Bytes, r.Bytes.size() - 2, r.Bytes.size()), (RecordBytes{0, 0})) << "record " << records.size() + 1;
         offset += consumed;
         records.push_back(std::move(r));
     }
@@ -223,13 +193,13 @@ std::vector<TFileRecord> WalkRecords(const TBytes& file) {
     return records;
 }
 
-std::string Hex(const TBytes& bytes) {
+std::string Hex(const RecordBytes& bytes) {
     return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()))
         .toHex(' ')
         .toStdString();
 }
 
-void ExpectSameRecords(const std::vector<TBytes>& now, const std::vector<TBytes>& expected) {
+void ExpectSameRecords(const std::vector<RecordBytes>& now, const std::vector<RecordBytes>& expected) {
     ASSERT_EQ(now.size(), expected.size());
     for (size_t i = 0; i < now.size(); ++i)
         EXPECT_EQ(Hex(now[i]), Hex(expected[i]))
@@ -329,9 +299,9 @@ TChildReport RunChild(const std::string& folder, const std::string& command,
 }
 
 // The bytes of a file whose name need not be text.
-TBytes BytesOf(const std::string& path) {
+RecordBytes BytesOf(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
-    return TBytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    return RecordBytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
 }
 
 // A folder whose name need not be text, which QTemporaryDir could not remove.
@@ -354,11 +324,6 @@ void SparseFile(const std::string& path, qint64 size) {
 class LayoutFileTest : public ProgramTest {
 protected:
     TComponentChangeForm& Tool() { return *ComponentChangeForm; }
-
-    void ShowToolWindow() {
-        Click(*Form1->Button2);
-        ASSERT_TRUE(Tool().Visible());
-    }
 
     // Types the window's name into the form combo box, over whatever it shows.
     void PickForm(const std::string& name) {
@@ -392,15 +357,15 @@ protected:
     // Saves a layout, then changes the windows so that the first record, the
     // tenth and the sample window's Button1 differ from the file: a load that
     // applies any of them shows. Leaves the tool window shown.
-    TBytes SaveThenChange() {
-        ShowToolWindow();
+    RecordBytes SaveThenChange() {
+        ShowTool();
         Form1->Label1->SetLeft(Form1->Label1->Left() + 5);
         Tool().GBFontStyle->SetLeft(Tool().GBFontStyle->Left() + 2);
         Form3->Button1->SetLeft(Form3->Button1->Left() + 1);
         Save();
         EXPECT_FALSE(Tool().Visible());
-        TBytes saved = ReadBytes(LayoutFile());
-        ShowToolWindow();
+        RecordBytes saved = ReadBytes(LayoutFile());
+        ShowTool();
         Form1->Label1->SetLeft(Form1->Label1->Left() - 5);
         Tool().GBFontStyle->SetLeft(Tool().GBFontStyle->Left() - 2);
         Form3->Button1->SetLeft(Form3->Button1->Left() - 3);
@@ -410,7 +375,7 @@ protected:
 };
 
 TEST_F(LayoutFileTest, MovedButtonIsSavedAndStandsThereAgainInALaterRun) {
-    ShowToolWindow();
+    ShowTool();
     PickSampleButton();
     EXPECT_EQ(Tool().edComponentShift->Text(), "1");
     ASSERT_TRUE(Tool().RBPosMove->Checked());
@@ -421,8 +386,8 @@ TEST_F(LayoutFileTest, MovedButtonIsSavedAndStandsThereAgainInALaterRun) {
     EXPECT_TRUE(boxes_.Shown().empty());
     EXPECT_FALSE(Tool().Visible());
     EXPECT_EQ(LayoutStream->Size(), 0);
-    TBytes file = ReadBytes(LayoutFile());
-    ShowToolWindow();
+    RecordBytes file = ReadBytes(LayoutFile());
+    ShowTool();
     auto records = WalkRecords(file);
     ASSERT_EQ(records.size(), kRecordCount);
     const TValue* left = ValueOf(records[kSampleButtonRecord].Decoded, "Left");
@@ -434,7 +399,7 @@ TEST_F(LayoutFileTest, MovedButtonIsSavedAndStandsThereAgainInALaterRun) {
 
     Restart();
     ASSERT_EQ(Form3->Button1->Left(), 240);
-    ShowToolWindow();
+    ShowTool();
     Load();
     EXPECT_TRUE(boxes_.Shown().empty());
     EXPECT_EQ(Form3->Button1->Left(), 241);
@@ -446,27 +411,27 @@ TEST_F(LayoutFileTest, MovedButtonIsSavedAndStandsThereAgainInALaterRun) {
 }
 
 TEST_F(LayoutFileTest, StatusBarStaysAtTheBottomEdgeAfterALoadSavedAtAnotherWindowSize) {
-    ShowToolWindow();
+    ShowTool();
     Tool().StatusBar1->SetSimpleText("Edit1 is at (20, 46)");
     WidgetOf(Tool())->resize(400, 500);
     QApplication::processEvents();
     ASSERT_EQ(Tool().StatusBar1->Top(), 482);
     Save();
-    TBytes file = ReadBytes(LayoutFile());
-    ShowToolWindow();
+    RecordBytes file = ReadBytes(LayoutFile());
+    ShowTool();
     const TValue* savedTop = ValueOf(WalkRecords(file)[kStatusBarRecord].Decoded, "Top");
     ASSERT_NE(savedTop, nullptr);
     ASSERT_EQ(savedTop->Integer, 482);
 
     Restart();
-    ShowToolWindow();
+    ShowTool();
     Load();
     ASSERT_TRUE(boxes_.Shown().empty()) << boxes_.Texts().front();
     TStatusBar& bar = *Tool().StatusBar1;
     EXPECT_EQ(bar.SimpleText(), "Edit1 is at (20, 46)");
     EXPECT_EQ(std::vector<int>({bar.Left(), bar.Top(), bar.Width(), bar.Height()}),
               std::vector<int>({0, 361, 269, 18}));
-    ShowToolWindow();
+    ShowTool();
     EXPECT_EQ(WidgetOf(bar)->geometry(), QRect(0, 361, 269, 18));
     // Any setter keeps it there too.
     bar.SetTop(5);
@@ -475,7 +440,7 @@ TEST_F(LayoutFileTest, StatusBarStaysAtTheBottomEdgeAfterALoadSavedAtAnotherWind
 }
 
 TEST_F(LayoutFileTest, AnotherProcessLoadsWhatThisOneSaved) {
-    ShowToolWindow();
+    ShowTool();
     PickSampleButton();
     Click(*Tool().btnComponentRight);
     Save();
@@ -489,10 +454,10 @@ TEST_F(LayoutFileTest, AnotherProcessLoadsWhatThisOneSaved) {
 }
 
 TEST_F(LayoutFileTest, SaveOfTheUnchangedProgramHoldsTheWorkedRecord) {
-    ShowToolWindow();
+    ShowTool();
     Save();
-    TBytes file = ReadBytes(LayoutFile());
-    ShowToolWindow();
+    RecordBytes file = ReadBytes(LayoutFile());
+    ShowTool();
     auto records = WalkRecords(file);
     ASSERT_EQ(records.size(), kRecordCount);
     EXPECT_EQ(Hex(records[kSampleButtonRecord].Bytes), Hex(kWorkedRecord));
@@ -508,19 +473,19 @@ TEST_F(LayoutFileTest, SaveOfTheUnchangedProgramHoldsTheWorkedRecord) {
 }
 
 TEST_F(LayoutFileTest, SecondSaveReplacesTheWholeFirstOne) {
-    ShowToolWindow();
+    ShowTool();
     for (int i = 0; i < 50; ++i) Form3->Memo1->Lines()->Add("a line that only the first save holds");
     Save();
     size_t firstSize = ReadBytes(LayoutFile()).size();
 
-    ShowToolWindow();
+    ShowTool();
     PickSampleButton();
     Click(*Tool().btnComponentRight);
     Form3->Memo1->Lines()->Clear();
     Save();
-    TBytes file = ReadBytes(LayoutFile());
+    RecordBytes file = ReadBytes(LayoutFile());
     EXPECT_LT(file.size(), firstSize);
-    ShowToolWindow();
+    ShowTool();
     auto records = WalkRecords(file);  // also fails on any byte after the 35th record
     ASSERT_EQ(records.size(), kRecordCount);
     EXPECT_EQ(ValueOf(records[kSampleButtonRecord].Decoded, "Left")->Integer, 241);
@@ -531,29 +496,29 @@ TEST_F(LayoutFileTest, SecondSaveReplacesTheWholeFirstOne) {
 // earlier showing once stayed in the tool window's tab list after they were
 // freed, and the next ones were saved with other tab orders.
 TEST_F(LayoutFileTest, SavesOfTheSameStateInLaterShowingsAreEqual) {
-    ShowToolWindow();
+    ShowTool();
     Save();
-    TBytes first = ReadBytes(LayoutFile());
+    RecordBytes first = ReadBytes(LayoutFile());
     for (int showing = 2; showing <= 3; ++showing) {
         SCOPED_TRACE(showing);
-        ShowToolWindow();
+        ShowTool();
         Save();
         EXPECT_EQ(Hex(ReadBytes(LayoutFile())), Hex(first));
     }
 }
 
 TEST_F(LayoutFileTest, ChangeMadeAfterALoadIsWhatTheNextLoadBrings) {
-    ShowToolWindow();
+    ShowTool();
     Save();
-    ShowToolWindow();
+    ShowTool();
     Load();
     ASSERT_FALSE(Tool().Visible());
 
-    ShowToolWindow();
+    ShowTool();
     PickSampleButton();
     Click(*Tool().btnComponentRight);
     Save();
-    ShowToolWindow();
+    ShowTool();
     PickForm("Form3");
     PickComponent("Button1");
     for (int i = 0; i < 4; ++i) Click(*Tool().btnComponentRight);
@@ -561,12 +526,12 @@ TEST_F(LayoutFileTest, ChangeMadeAfterALoadIsWhatTheNextLoadBrings) {
     Load();
     EXPECT_TRUE(boxes_.Shown().empty());
     EXPECT_EQ(Form3->Button1->Left(), 241);
-    ShowToolWindow();
+    ShowTool();
     EXPECT_EQ(WalkRecords(ReadBytes(LayoutFile())).size(), kRecordCount);
 }
 
 TEST_F(LayoutFileTest, LoadLeavesWhatTheRecordsDoNotHold) {
-    ShowToolWindow();
+    ShowTool();
     PickSampleButton();
     Click(*Tool().RBBlod);  // the sample Button1's font is saved, bold
     Form1->Edit1->SetText("");
@@ -574,7 +539,7 @@ TEST_F(LayoutFileTest, LoadLeavesWhatTheRecordsDoNotHold) {
     ASSERT_TRUE(Form3->Label1->ParentFont());
     Save();
 
-    ShowToolWindow();
+    ShowTool();
     PickSampleButton();
     Click(*Tool().RBNormal);
     PickComponent("Label1");
@@ -601,7 +566,7 @@ TEST_F(LayoutFileTest, LoadLeavesWhatTheRecordsDoNotHold) {
 }
 
 TEST_F(LayoutFileTest, RestoringTheStyleButtonsRunsNoStyleCommand) {
-    ShowToolWindow();
+    ShowTool();
     Click(*Tool().RBBlod);  // nothing selected: the command only says so
     ASSERT_EQ(boxes_.Texts(), std::vector<std::string>{"Please select object !!!"});
     ASSERT_TRUE(Tool().RBBlod->Checked());
@@ -614,7 +579,7 @@ TEST_F(LayoutFileTest, RestoringTheStyleButtonsRunsNoStyleCommand) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.What);
         Restart();
-        ShowToolWindow();
+        ShowTool();
         if (row.SelectFirst) PickSampleButton();
         ASSERT_TRUE(Tool().RBNormal->Checked());
         ASSERT_FALSE(Tool().RBBlod->Checked());
@@ -630,9 +595,9 @@ TEST_F(LayoutFileTest, RestoringTheStyleButtonsRunsNoStyleCommand) {
 }
 
 TEST_F(LayoutFileTest, EveryHandlerRunsItsCommandAfterALoad) {
-    ShowToolWindow();
+    ShowTool();
     Save();
-    ShowToolWindow();
+    ShowTool();
     Load();
     ASSERT_FALSE(Tool().Visible());
 
@@ -676,7 +641,7 @@ TEST_F(LayoutFileTest, EveryHandlerRunsItsCommandAfterALoad) {
 
     Save();
     EXPECT_FALSE(Tool().Visible());
-    ShowToolWindow();
+    ShowTool();
     EXPECT_EQ(WalkRecords(ReadBytes(LayoutFile())).size(), kRecordCount);
     Load();
     EXPECT_FALSE(Tool().Visible());
@@ -684,18 +649,17 @@ TEST_F(LayoutFileTest, EveryHandlerRunsItsCommandAfterALoad) {
 }
 
 TEST_F(LayoutFileTest, DamagedOrMissingFileChangesNoControl) {
-    const TBytes saved = SaveThenChange();
+    const RecordBytes saved = SaveThenChange();
     std::vector<TFileRecord> records = WalkRecords(saved);
     ASSERT_EQ(records.size(), kRecordCount);
     const TFileRecord& tenth = records[kGroupBoxRecord];
-    const TBytes firstNine = Slice(saved, 0, tenth.Offset);
-    const TBytes afterTenth = Slice(saved, tenth.Offset + tenth.Bytes.size(),
-                                    saved.size() - tenth.Offset - tenth.Bytes.size());
-    auto withTenth = [&](const TBytes& record) { return Cat({firstNine, record, afterTenth}); };
+    const RecordBytes firstNine = Slice(saved, 0, tenth.Offset);
+    const RecordBytes afterTenth = Slice(saved, tenth.Offset + tenth.Bytes.size(), saved.size());
+    auto withTenth = [&](const RecordBytes& record) { return Rec({firstNine, record, afterTenth}); };
     size_t tenthHeader = HeaderSize(tenth.Bytes);
-    ASSERT_EQ(Slice(tenth.Bytes, tenthHeader, 5), ShortText("Left"));
+    ASSERT_EQ(Slice(tenth.Bytes, tenthHeader, tenthHeader + 5), ShortText("Left"));
     const std::string path = LayoutFile();
-    auto write = [&](const TBytes& bytes) { return [&path, bytes] { WriteBytes(path, bytes); }; };
+    auto write = [&](const RecordBytes& bytes) { return [&path, bytes] { WriteBytes(path, bytes); }; };
     const std::string mismatch = ", but the control in its place is TGroupBox GBFontStyle.";
 
     struct {
@@ -717,16 +681,16 @@ TEST_F(LayoutFileTest, DamagedOrMissingFileChangesNoControl) {
          "Out of memory while expanding memory stream.", true, false},
         {"an empty file", write({}), "Stream read error.", true, true},
         {"nine whole records", write(firstNine), "Stream read error.", true, true},
-        {"cut inside the tenth record's name", write(Cat({firstNine, Slice(tenth.Bytes, 0, tenthHeader - 3)})),
+        {"cut inside the tenth record's name", write(Rec({firstNine, Slice(tenth.Bytes, 0, tenthHeader - 3)})),
          "Stream read error.", true, true},
         {"cut inside the tenth record's first value",
-         write(Cat({firstNine, Slice(tenth.Bytes, 0, tenthHeader + 5 + 1)})),
+         write(Rec({firstNine, Slice(tenth.Bytes, 0, tenthHeader + 5 + 1)})),
          "Error reading GBFontStyle.Left: Stream read error.", true, true},
         {"cut before the tenth record's end of children",
-         write(Cat({firstNine, Slice(tenth.Bytes, 0, tenth.Bytes.size() - 1)})), "Stream read error.", true, true},
-        {"no signature at the first record", write(Replaced(saved, "TPF0", "TPF1")), "Invalid stream format.",
+         write(Rec({firstNine, Slice(tenth.Bytes, 0, tenth.Bytes.size() - 1)})), "Stream read error.", true, true},
+        {"no signature at the first record", write(TextReplaced(saved, "TPF0", "TPF1")), "Invalid stream format.",
          true, true},
-        {"no signature at the tenth record", write(withTenth(Replaced(tenth.Bytes, "TPF0", "FPT0"))),
+        {"no signature at the tenth record", write(withTenth(TextReplaced(tenth.Bytes, "TPF0", "FPT0"))),
          "Invalid stream format.", true, true},
         {"the eleventh record in the tenth place", write(withTenth(records[kGroupBoxRecord + 1].Bytes)),
          "Record 10 of the layout file is TLabel Label1" + mismatch, true, true},
@@ -743,16 +707,16 @@ TEST_F(LayoutFileTest, DamagedOrMissingFileChangesNoControl) {
         // The name counts before the rest: a rename to it would fail, the cut would
         // fail, and neither is what is wrong with this record.
         {"a cut record named like another control of the window",
-         write(Cat({firstNine, Slice(Reheaded(tenth.Bytes, "TGroupBox", "Label1"), 0, tenthHeader + 2)})),
+         write(Rec({firstNine, Slice(Reheaded(tenth.Bytes, "TGroupBox", "Label1"), 0, tenthHeader + 2)})),
          "Record 10 of the layout file is TGroupBox Label1" + mismatch, true, true},
         {"a name with bytes that are not text", write(withTenth(Reheaded(tenth.Bytes, "TGroupBox", "GB\x01\xFF"))),
          "Record 10 of the layout file is TGroupBox GB\\x01\\xFF" + mismatch, true, true},
         {"a property name with bytes that are not text",
-         write(withTenth(Replaced(tenth.Bytes, "Caption", std::string("Capt\x7Fon")))),
+         write(withTenth(TextReplaced(tenth.Bytes, "Caption", std::string("Capt\x7Fon")))),
          "Error reading GBFontStyle.Capt\\x7Fon: Property does not exist.", true, true},
         {"no name", write(withTenth(Reheaded(tenth.Bytes, "TGroupBox", ""))),
          "Record 10 of the layout file is TGroupBox (unnamed)" + mismatch, true, true},
-        {"a property the control does not have", write(withTenth(Replaced(tenth.Bytes, "Caption", "Captiom"))),
+        {"a property the control does not have", write(withTenth(TextReplaced(tenth.Bytes, "Caption", "Captiom"))),
          "Error reading GBFontStyle.Captiom: Property does not exist.", true, true},
         {"a path through a property that holds no object",
          write(withTenth(Record("TGroupBox", "GBFontStyle", Entry("Left.Top", {0x02, 0x01})))),
@@ -771,7 +735,7 @@ TEST_F(LayoutFileTest, DamagedOrMissingFileChangesNoControl) {
         SCOPED_TRACE(row.What);
         RemoveEntry(path);
         row.Make();
-        std::vector<TBytes> before = RecordsOfSavedControls();
+        std::vector<RecordBytes> before = RecordsOfSavedControls();
         boxes_.Clear();
         Load();
         ASSERT_EQ(boxes_.Shown().size(), 1u);
@@ -785,7 +749,7 @@ TEST_F(LayoutFileTest, DamagedOrMissingFileChangesNoControl) {
 
     // A doubled flags byte makes the second one the class name's length: the
     // names that come of it are shown with their bytes escaped, not as binary.
-    WriteBytes(path, withTenth(Cat({Slice(tenth.Bytes, 0, 4), {0xF0, 0xF0}, Slice(tenth.Bytes, 4, tenth.Bytes.size() - 4)})));
+    WriteBytes(path, withTenth(Rec({Slice(tenth.Bytes, 0, 4), {0xF0, 0xF0}, Slice(tenth.Bytes, 4, tenth.Bytes.size() - 4)})));
     boxes_.Clear();
     Load();
     ASSERT_EQ(boxes_.Shown().size(), 1u);
@@ -810,24 +774,24 @@ TEST_F(LayoutFileTest, FileSwappedForAPipeWhileLoadingIsRefusedWithoutWaiting) {
 }
 
 TEST_F(LayoutFileTest, RecordsBeyondTheLastControlAreIgnored) {
-    const TBytes saved = SaveThenChange();
+    const RecordBytes saved = SaveThenChange();
     std::vector<TFileRecord> records = WalkRecords(saved);
     ASSERT_EQ(records.size(), kRecordCount);
-    WriteBytes(LayoutFile(), Cat({saved, records[0].Bytes, {'n', 'o', 't', ' ', 'a', ' ', 'r', 'e', 'c'}}));
+    WriteBytes(LayoutFile(), Rec({saved, records[0].Bytes, {'n', 'o', 't', ' ', 'a', ' ', 'r', 'e', 'c'}}));
     Load();
     EXPECT_TRUE(boxes_.Shown().empty());
     EXPECT_FALSE(Tool().Visible());
     EXPECT_EQ(LayoutStream->Position(), static_cast<int64_t>(saved.size()));
-    ShowToolWindow();
+    ShowTool();
     EXPECT_EQ(Form1->Label1->Left(), 25);
     EXPECT_EQ(Form3->Button1->Left(), 241);
-    std::vector<TBytes> savedRecords;
+    std::vector<RecordBytes> savedRecords;
     for (const auto& r : records) savedRecords.push_back(r.Bytes);
     ExpectSameRecords(RecordsOfSavedControls(), savedRecords);
 }
 
 TEST_F(LayoutFileTest, FailedSaveKeepsTheOldFile) {
-    const TBytes saved = SaveThenChange();
+    const RecordBytes saved = SaveThenChange();
     const std::string path = LayoutFile();
     const std::vector<std::string> onlyTheLayoutFile{"ComStyle.cs"};
 
@@ -853,7 +817,7 @@ TEST_F(LayoutFileTest, FailedSaveKeepsTheOldFile) {
         RemoveEntry(path);
         WriteBytes(path, saved);
         row.Make();
-        std::vector<TBytes> before = RecordsOfSavedControls();
+        std::vector<RecordBytes> before = RecordsOfSavedControls();
         boxes_.Clear();
         {
             std::unique_ptr<TWriteFaultGuard> fault;
@@ -873,7 +837,7 @@ TEST_F(LayoutFileTest, FailedSaveKeepsTheOldFile) {
     }
 
     // A load empties the stream first, even when it finds no file.
-    TBytes kept = LayoutStream->Bytes();
+    RecordBytes kept = LayoutStream->Bytes();
     RemoveEntry(path);
     boxes_.Clear();
     Load();
@@ -918,7 +882,7 @@ TEST_F(LayoutFileTest, SaveThroughALinkToADeviceChangesNothing) {
             std::printf("[ skipped  ] %s: %s\n", row.What, std::strerror(errno));
             continue;
         }
-        ShowToolWindow();
+        ShowTool();
         struct stat before {};
         ASSERT_EQ(::stat(row.Standing.c_str(), &before), 0);
         std::vector<std::string> entries = FolderEntries(Folder());
@@ -954,7 +918,7 @@ TEST_F(LayoutFileTest, FolderWhoseNameIsNotUtf8KeepsTheLayoutFileInIt) {
     ASSERT_EQ(::symlink(copy.c_str(), (Folder() + "/start").c_str()), 0);
     const std::string other = Folder() + "/other";
     ASSERT_TRUE(QDir().mkdir(QString::fromStdString(other)));
-    const TBytes unrelated = {'n', 'o', 't', ' ', 'o', 'u', 'r', 's'};
+    const RecordBytes unrelated = {'n', 'o', 't', ' ', 'o', 'u', 'r', 's'};
     WriteBytes(other + "/ComStyle.cs", unrelated);
 
     TChildReport child = RunChild(Folder(), "save", {{kChildOwnPath, "1"}}, QString::fromStdString(Folder() + "/start"),
@@ -963,7 +927,7 @@ TEST_F(LayoutFileTest, FolderWhoseNameIsNotUtf8KeepsTheLayoutFileInIt) {
     EXPECT_EQ(child.Boxes(), std::vector<std::string>{}) << child.Output;
     EXPECT_EQ(child.Value("tool-window"), "closed");
     EXPECT_EQ(ReadBytes(other + "/ComStyle.cs"), unrelated);
-    ShowToolWindow();
+    ShowTool();
     EXPECT_EQ(WalkRecords(BytesOf(bad + "/ComStyle.cs")).size(), kRecordCount);
 }
 
@@ -996,7 +960,7 @@ TEST_F(LayoutFileTest, ProgramPathsAreOpenedAsTheirBytesAndShownAsBig5) {
         EXPECT_EQ(WidgetOf(*Form1->Edit1)->property("text").toString(),
                   QString::fromUtf8(row.File.data(), static_cast<qsizetype>(row.File.size())).replace(QChar(0xFFFD), '?'));
 
-        ShowToolWindow();
+        ShowTool();
         {
             TWriteFaultGuard fault(TWriteStep::Open);
             boxes_.Clear();
@@ -1007,7 +971,7 @@ TEST_F(LayoutFileTest, ProgramPathsAreOpenedAsTheirBytesAndShownAsBig5) {
         Save();
         EXPECT_TRUE(boxes_.Shown().empty());
         EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(LayoutFile())));
-        ShowToolWindow();
+        ShowTool();
         std::vector<TFileRecord> records = WalkRecords(BytesOf(folder + "/ComStyle.cs"));
         ASSERT_EQ(records.size(), kRecordCount);
         EXPECT_EQ(records[1].Bytes, EncodeRecord(*Form1->Edit1));
@@ -1027,7 +991,7 @@ TEST_F(LayoutFileTest, ProgramPathsAreOpenedAsTheirBytesAndShownAsBig5) {
 // root every access is allowed, so the command then runs in a child process
 // that has given up root first.
 TEST_F(LayoutFileTest, FileOrFolderWithoutAccessChangesNothing) {
-    const TBytes saved = SaveThenChange();
+    const RecordBytes saved = SaveThenChange();
     const std::string path = LayoutFile();
     const std::string folder = Folder();
     struct {
@@ -1111,7 +1075,7 @@ TEST(LayoutFileChildProcess, RunsOneCommandInTheFolderItIsGiven) {
     ProgramRun run(std::getenv(kChildOwnPath) ? program.substr(0, slash) : std::string(folder),
                    std::getenv(kChildOwnPath) ? program.substr(slash + 1) : std::string("morvane"));
     Click(*Form1->Button2);
-    std::vector<TBytes> before = RecordsOfSavedControls();
+    std::vector<RecordBytes> before = RecordsOfSavedControls();
 
     rlimit old{};
     if (const char* spare = std::getenv(kChildAddressSpace)) {

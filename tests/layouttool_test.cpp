@@ -3,7 +3,7 @@
 // beside the Load button's, and diff. The commands run as the real program,
 // in a process of their own, on real files in a temporary folder.
 
-#include "RecordBytes.h"
+#include "support/RecordBytes.h"
 #include "fuzz/LoadCheck.h"
 #include "layouttool/LayoutTextParser.h"
 #include "layouttool/LayoutTextWriter.h"
@@ -47,22 +47,22 @@ ToolResult RunTool(const std::vector<std::string>& args, const std::string& inpu
     return r;
 }
 
-std::string Dumped(const Bytes& bytes) {
+std::string Dumped(const RecordBytes& bytes) {
     TDecodedFile decoded = DecodeRecords(bytes.data(), bytes.size());
     EXPECT_FALSE(decoded.Failure) << decoded.Failure->Message;
     return LayoutText(decoded);
 }
 
-Bytes Built(const std::string& text) {
-    Bytes out;
+RecordBytes Built(const std::string& text) {
+    RecordBytes out;
     for (const auto& record : ParseLayoutText(text)) {
-        Bytes one = EncodeRecordTree(record);
+        RecordBytes one = EncodeRecordTree(record);
         out.insert(out.end(), one.begin(), one.end());
     }
     return out;
 }
 
-std::string Hex(const Bytes& bytes) {
+std::string Hex(const RecordBytes& bytes) {
     std::string out;
     for (uint8_t b : bytes) {
         out += "0123456789ABCDEF"[b >> 4];
@@ -109,25 +109,25 @@ class LayoutToolTest : public ProgramTest {
 protected:
     // A real Save of the program as it starts, with the tool window shown;
     // saved holds the record of each control, as it was written.
-    Bytes SavedFile() {
-        ShowTool();
+    RecordBytes SavedFile() {
+        RunButton2Click();
         saved = RecordsOfSavedControls();
         Click(*ComponentChangeForm->btnSave);
         return ReadFile(LayoutFile());
     }
     Records saved;
     std::string Path(const std::string& name) const { return Folder() + "/" + name; }
-    std::string Put(const std::string& name, const Bytes& bytes) const {
+    std::string Put(const std::string& name, const RecordBytes& bytes) const {
         WriteFile(Path(name), bytes);
         return Path(name);
     }
     std::string PutText(const std::string& name, const std::string& text) const {
-        return Put(name, Bytes(text.begin(), text.end()));
+        return Put(name, RecordBytes(text.begin(), text.end()));
     }
 };
 
 TEST_F(LayoutToolTest, DumpShowsTheRecordsOfARealSave) {
-    Bytes file = SavedFile();
+    RecordBytes file = SavedFile();
     const Records& records = saved;
     ASSERT_EQ(records.size(), 35u);
     std::vector<size_t> offsets{0};
@@ -185,7 +185,7 @@ TEST_F(LayoutToolTest, EveryValueCodeIsShownInAFormThatSaysItsKindAndBuildsTheSa
 }
 
 TEST_F(LayoutToolTest, BuildOfEachDumpGivesTheSameFileByteForByte) {
-    std::vector<std::pair<std::string, Bytes>> files{{"saved", SavedFile()}, {"every code", EveryValueCode()}};
+    std::vector<std::pair<std::string, RecordBytes>> files{{"saved", SavedFile()}, {"every code", EveryValueCode()}};
     for (const auto& entry : std::filesystem::directory_iterator(MORVANE_FUZZ_CORPUS))
         files.emplace_back(entry.path().filename().string(), ReadFile(entry.path().string()));
     int decoded = 0;
@@ -206,12 +206,12 @@ TEST_F(LayoutToolTest, BuildOfEachDumpGivesTheSameFileByteForByte) {
 }
 
 TEST_F(LayoutToolTest, AFileThatDoesNotDecodeIsDumpedUpToTheFailure) {
-    Bytes file = SavedFile();
+    RecordBytes file = SavedFile();
     const Records& records = saved;
     const size_t ninth = Concatenated(Records(records.begin(), records.begin() + 9)).size();
     // Cut inside the Caption of the tenth record, GBFontStyle.
     size_t caption = FindShortText(records[9], "Caption");
-    Bytes cut(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(ninth + caption + 10));
+    RecordBytes cut(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(ninth + caption + 10));
     ToolResult r = RunTool({"dump", Put("cut.cs", cut)});
     EXPECT_EQ(r.Status, 1);
     EXPECT_NE(r.Out.find("record 9 at "), std::string::npos);
@@ -286,13 +286,13 @@ TEST_F(LayoutToolTest, FaultsOfATextAreToldByLineAndColumn) {
     EXPECT_FALSE(QFile::exists(QString::fromStdString(Path("new.cs"))));
     Put("old.cs", {1, 2, 3});
     EXPECT_EQ(RunTool({"build", text, "-o", Path("old.cs")}).Status, 1);
-    EXPECT_EQ(ReadFile(Path("old.cs")), (Bytes{1, 2, 3}));
+    EXPECT_EQ(ReadFile(Path("old.cs")), (RecordBytes{1, 2, 3}));
     // No temporary file is left beside them either.
     EXPECT_EQ(QDir(QString::fromStdString(Folder())).entryList({"*.cs*"}, QDir::Files), QStringList{"old.cs"});
 }
 
 TEST_F(LayoutToolTest, CheckGivesLoadsVerdictWithTheRecordAndItsOffset) {
-    Bytes file = SavedFile();
+    RecordBytes file = SavedFile();
     const Records& records = saved;
     const size_t ninth = Concatenated(Records(records.begin(), records.begin() + 9)).size();
 
@@ -300,7 +300,7 @@ TEST_F(LayoutToolTest, CheckGivesLoadsVerdictWithTheRecordAndItsOffset) {
     EXPECT_EQ(good.Status, 0) << good.Err;
     EXPECT_EQ(good.Out, LayoutFile() + ": Load would apply it: 35 records, one for each control\n");
 
-    Bytes longer = Concatenated(records);
+    RecordBytes longer = Concatenated(records);
     longer.insert(longer.end(), records[0].begin(), records[0].end());
     ToolResult more = RunTool({"check", Put("more.cs", longer)});
     EXPECT_EQ(more.Status, 0);
@@ -310,7 +310,7 @@ TEST_F(LayoutToolTest, CheckGivesLoadsVerdictWithTheRecordAndItsOffset) {
         << more.Out;
 
     // Cut inside the value of the tenth record's Top.
-    Bytes cut(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(ninth + FindShortText(records[9], "Top") + 5));
+    RecordBytes cut(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(ninth + FindShortText(records[9], "Top") + 5));
     ToolResult c = RunTool({"check", Put("cut.cs", cut)});
     EXPECT_EQ(c.Status, 1);
     EXPECT_EQ(c.Out, Path("cut.cs") + ": Load would refuse it: record 10 at offset " + std::to_string(ninth) +
@@ -343,13 +343,13 @@ TEST_F(LayoutToolTest, CheckGivesLoadsVerdictWithTheRecordAndItsOffset) {
 // Damaged copies of a saved file, as the sweep makes them, but a sample: cut
 // at a spread of lengths, and a byte at a spread of places replaced by 0xFF
 // or by a value code.
-std::vector<std::pair<std::string, Bytes>> DamagedSample(const Bytes& file, int count) {
-    std::vector<std::pair<std::string, Bytes>> out;
+std::vector<std::pair<std::string, RecordBytes>> DamagedSample(const RecordBytes& file, int count) {
+    std::vector<std::pair<std::string, RecordBytes>> out;
     for (int i = 0; i < count; ++i) {
         size_t at = (file.size() - 1) * static_cast<size_t>(i) / static_cast<size_t>(count - 1);
-        out.emplace_back("cut at " + std::to_string(at), Bytes(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(at)));
+        out.emplace_back("cut at " + std::to_string(at), RecordBytes(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(at)));
         for (uint8_t b : {uint8_t{0xFF}, uint8_t{0x06}}) {
-            Bytes damaged = file;
+            RecordBytes damaged = file;
             damaged[at] = b;
             out.emplace_back("byte " + std::to_string(at) + " = " + std::to_string(b), damaged);
         }
@@ -358,14 +358,14 @@ std::vector<std::pair<std::string, Bytes>> DamagedSample(const Bytes& file, int 
 }
 
 TEST_F(LayoutToolTest, CheckAgreesWithTheLoadButtonOverDamagedFiles) {
-    Bytes file = SavedFile();
+    RecordBytes file = SavedFile();
     MessageBoxes& boxes = boxes_;
     int applied = 0, refused = 0;
     for (const auto& [name, damaged] : DamagedSample(file, 40)) {
         SCOPED_TRACE(name);
         WriteFile(LayoutFile(), damaged);
         ToolResult verdict = RunTool({"check", LayoutFile()});
-        ShowTool();
+        RunButton2Click();
         LoadOutcome outcome;
         std::string problem = JudgedLoad(boxes, RecordsOfSavedControls(), outcome);
         ASSERT_EQ(problem, "");
@@ -387,7 +387,7 @@ TEST_F(LayoutToolTest, CheckAgreesWithTheLoadButtonOverDamagedFiles) {
 }
 
 TEST_F(LayoutToolTest, DiffTellsAMoveAStyleAndARecordMore) {
-    Bytes file = SavedFile();
+    RecordBytes file = SavedFile();
     std::string text = Dumped(file);
     std::string moved = text;
     const std::string button = Block(text, 34);
@@ -405,7 +405,7 @@ TEST_F(LayoutToolTest, DiffTellsAMoveAStyleAndARecordMore) {
     r = RunTool({"diff", b, Put("c.cs", Built(styled))});
     EXPECT_EQ(r.Out, "Form3.Button1.Font.Style: (none) -> [fsItalic]\n");
 
-    Bytes longer = file;
+    RecordBytes longer = file;
     longer.insert(longer.end(), saved[33].begin(), saved[33].end());
     r = RunTool({"diff", a, Put("d.cs", longer)});
     EXPECT_EQ(r.Status, 1);
@@ -420,7 +420,7 @@ TEST_F(LayoutToolTest, DiffTellsAMoveAStyleAndARecordMore) {
 }
 
 TEST_F(LayoutToolTest, AFileLeftOutIsTheLayoutFileOfTheProgramBesideTheTool) {
-    Bytes file = SavedFile();
+    RecordBytes file = SavedFile();
     const std::string copy = Folder() + "/morvane-layout";
     ASSERT_TRUE(QFile::copy(MORVANE_LAYOUT_TOOL, QString::fromStdString(copy)));
     QFile(QString::fromStdString(copy)).setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);

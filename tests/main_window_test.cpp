@@ -41,25 +41,6 @@ QString ShownText(const TControl& control) {
 
 class MainWindowTest : public ProgramTest {};
 
-TEST_F(MainWindowTest, WindowHasTheLayoutsPlaceSizeCaptionAndFont) {
-    EXPECT_EQ(Form1->Name(), "Form1");
-    EXPECT_EQ(Form1->Caption(), "Form1");
-    EXPECT_EQ(Form1->Left(), 310);
-    EXPECT_EQ(Form1->Top(), 219);
-    EXPECT_EQ(Form1->Width(), 347);
-    EXPECT_EQ(Form1->Height(), 217);
-    EXPECT_EQ(Form1->Color(), clBtnFace);
-    EXPECT_EQ(Form1->Font()->Name(), "MS Sans Serif");
-    EXPECT_EQ(Form1->Font()->Height(), -10);
-    EXPECT_EQ(Form1->Font()->Charset(), DEFAULT_CHARSET);
-    EXPECT_EQ(Form1->Font()->Color(), clWindowText);
-    EXPECT_EQ(Form1->Font()->Style(), 0);
-    QWidget* w = WidgetOf(*Form1);
-    EXPECT_EQ(w->windowTitle(), QStringLiteral("Form1"));
-    EXPECT_EQ(w->size(), QSize(347 - 8, 217 - 27)) << "the client area inside a border and a caption";
-    EXPECT_EQ(w->frameGeometry().topLeft(), QPoint(310, 219)) << "the frame stands where Left and Top say";
-}
-
 TEST_F(MainWindowTest, ControlsFollowTheLayoutTable) {
     struct Row {
         const char* name;

@@ -2,7 +2,7 @@
 #include "app/Unit2.h"
 #include "app/Unit3.h"
 #include "support/Fixtures.h"
-#include "tool_steps.h"
+#include "support/ToolSteps.h"
 #include "toolkit/Application.h"
 
 #include <QAbstractScrollArea>

@@ -86,13 +86,13 @@ public:
     void Save() {
         if (!Tool().Visible()) return ShowWindows();
         ++saves_;
-        const Bytes expected = Concatenated(RecordsOfSavedControls());
+        const RecordBytes expected = Concatenated(RecordsOfSavedControls());
         boxes_.Clear();
         Press(*Tool().btnSave);
         if (boxes_.Shown().empty()) {
             EXPECT_FALSE(Tool().Visible()) << "a save closes the tool window";
             // The file holds what showed when Save was clicked, whole.
-            Bytes file = ReadFile(LayoutFile());
+            RecordBytes file = ReadFile(LayoutFile());
             size_t at = 0;
             while (at < file.size() && at < expected.size() && file[at] == expected[at]) ++at;
             EXPECT_EQ(file, expected) << "they part at byte " << at << ": "
@@ -110,7 +110,7 @@ public:
         ++loads_;
         const std::string path = LayoutFile();
         QDir().rmdir(QString::fromStdString(path));
-        Bytes file = ReadFile(path);
+        RecordBytes file = ReadFile(path);
         size_t damage = Pick(8);
         if (damage < 6) ++damaged_loads_;
         switch (damage) {
@@ -128,7 +128,7 @@ public:
             WriteFile(path, file);
             break;
         case 4: {
-            Bytes junk(Pick(400));
+            RecordBytes junk(Pick(400));
             for (auto& b : junk) b = static_cast<uint8_t>(random_());
             WriteFile(path, junk);
             break;

@@ -1,7 +1,7 @@
 // The bytes of control records as the writer produces them, for the
 // program's own controls.
 
-#include "RecordBytes.h"
+#include "support/RecordBytes.h"
 #include "app/Unit1.h"
 #include "app/Unit2.h"
 #include "app/Unit3.h"

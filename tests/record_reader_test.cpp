@@ -1,7 +1,8 @@
 // Reading control records back into the program's controls: round trips,
 // damaged records with their exact messages, the setters' effects, and cost.
 
-#include "RecordBytes.h"
+#include "support/BuildKind.h"
+#include "support/RecordBytes.h"
 #include "app/Unit1.h"
 #include "app/Unit2.h"
 #include "app/Unit3.h"
@@ -41,14 +42,6 @@ void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
-// Time budgets of the cost tests, for an optimised build; sanitizers and
-// debug builds run several times slower.
-#if !defined(NDEBUG) || defined(__SANITIZE_ADDRESS__)
-constexpr int kTimeScale = 10;
-#else
-constexpr int kTimeScale = 1;
-#endif
-
 class AllocationCap {
 public:
     explicit AllocationCap(size_t bytes) { g_allocation_cap = bytes; }
@@ -68,11 +61,6 @@ int64_t ReadInto(TControl& control, const RecordBytes& bytes) {
 // The record with one more property entry before its end of properties.
 RecordBytes WithEntry(const RecordBytes& record, const RecordBytes& entry) {
     return Rec({Slice(record, 0, record.size() - 2), entry, {0x00}, {0x00}});
-}
-
-// The record with the bytes [from, to) replaced.
-RecordBytes Replaced(const RecordBytes& record, size_t from, size_t to, const RecordBytes& bytes) {
-    return Rec({Slice(record, 0, from), bytes, Slice(record, to, record.size())});
 }
 
 // The worked record under another component name.

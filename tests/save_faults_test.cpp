@@ -92,8 +92,8 @@ constexpr TWriteStep kSteps[] = {TWriteStep::Open, TWriteStep::Write, TWriteStep
 
 // The state that a save writes: the sample window's Button1 at a given
 // place, everything else as start-up leaves it, the tool window shown.
-Bytes ShowState(int left) {
-    if (!ComponentChangeForm->Visible()) ShowTool();
+RecordBytes ShowState(int left) {
+    if (!ComponentChangeForm->Visible()) RunButton2Click();
     Form3->Button1->SetLeft(left);
     return Concatenated(RecordsOfSavedControls());
 }
@@ -234,13 +234,13 @@ TEST_F(SaveFaultsTest, EachStepFailingLeavesWhatStoodThereAndTheNextSaveWritesTh
     const std::string path = LayoutFile();
     const std::string elsewhere = Side("elsewhere");
     const std::string target = elsewhere + "/layout.cs";
-    const Bytes old_layout = ShowState(240);
-    const Bytes foreign(64 * 1024, 0xAB);
+    const RecordBytes old_layout = ShowState(240);
+    const RecordBytes foreign(64 * 1024, 0xAB);
     struct Row {
         const char* What;
         std::function<void()> Make;
         std::string Holder;  // the file that holds the bytes: the layout file, or the link's target
-        Bytes Old;           // empty with Absent: nothing there
+        RecordBytes Old;           // empty with Absent: nothing there
         bool Absent;
     } rows[] = {
         {"nothing there yet", [] {}, path, {}, true},
@@ -278,7 +278,7 @@ TEST_F(SaveFaultsTest, EachStepFailingLeavesWhatStoodThereAndTheNextSaveWritesTh
                 EXPECT_EQ(ReadFile(row.Holder), row.Old);
             }
 
-            const Bytes expected = Concatenated(RecordsOfSavedControls());
+            const RecordBytes expected = Concatenated(RecordsOfSavedControls());
             boxes_.Clear();
             PressSave();
             EXPECT_TRUE(boxes_.Shown().empty());
@@ -300,13 +300,13 @@ TEST_F(SaveFaultsTest, EachStepFailingLeavesWhatStoodThereAndTheNextSaveWritesTh
 TEST_F(SaveFaultsTest, FailuresAmongManySavesLeaveTheLastSuccessfulOneWhole) {
     const unsigned seed = 20261222;
     std::mt19937 random(seed);
-    Bytes last = ShowState(100);
+    RecordBytes last = ShowState(100);
     PressSave();
     ASSERT_EQ(ReadFile(LayoutFile()), last);
     int failed = 0;
     for (int i = 0; i < 120; ++i) {
         SCOPED_TRACE("seed " + std::to_string(seed) + ", save " + std::to_string(i));
-        Bytes state = ShowState(static_cast<int>(random() % 2000) - 1000);
+        RecordBytes state = ShowState(static_cast<int>(random() % 2000) - 1000);
         bool faulty = random() % 2 == 0;
         TWriteStep step = kSteps[random() % std::size(kSteps)];
         boxes_.Clear();
@@ -357,7 +357,7 @@ TEST_F(SaveFaultsTest, RenameThatFailsIsReportedAndLeavesNoTemporaryFile) {
 TEST_F(SaveFaultsTest, SyncThatFailsInTheSystemKeepsTheOldFile) {
     if (::system("strace -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "strace is not installed";
     const std::string side = Side("side");
-    const Bytes old_layout = ShowState(240);
+    const RecordBytes old_layout = ShowState(240);
     for (const char* error : {"EIO", "ENOSPC"}) {
         SCOPED_TRACE(error);
         WriteFile(LayoutFile(), old_layout);
@@ -425,7 +425,7 @@ TEST_F(SaveFaultsTest, SaveOnAFullDiskFailsAndKeepsTheOldFileInsteadOfEmptyingIt
 // by the kernel at the rename itself.
 TEST_F(SaveFaultsTest, ProcessKilledAtEachStepOfASaveLeavesTheOldFileWhole) {
     const std::string side = Side("side");
-    const Bytes old_layout = ShowState(240);
+    const RecordBytes old_layout = ShowState(240);
     const bool unnamed = HasUnnamedFiles(Folder());
     struct {
         const char* Mode;
@@ -452,7 +452,7 @@ TEST_F(SaveFaultsTest, ProcessKilledAtEachStepOfASaveLeavesTheOldFileWhole) {
         ASSERT_EQ(child.Value("saving"), "yes") << child.Output;
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == row.Signal) << Described(status);
         EXPECT_EQ(ReadFile(LayoutFile()), old_layout);
-        const Bytes meant = ReadFile(side + "/new.cs");
+        const RecordBytes meant = ReadFile(side + "/new.cs");
         ASSERT_FALSE(meant.empty());
         EXPECT_NE(meant, old_layout);
         std::vector<std::string> others;
@@ -491,15 +491,15 @@ TEST_F(SaveFaultsTest, ProcessKilledAtRandomMomentsOfItsSavesLeavesAWholeFile) {
         int status = child.Finish();
         ASSERT_TRUE(WIFSIGNALED(status)) << Described(status) << "\n" << child.Output;
         ++rounds;
-        const Bytes a = ReadFile(side + "/a.cs"), b = ReadFile(side + "/b.cs");
+        const RecordBytes a = ReadFile(side + "/a.cs"), b = ReadFile(side + "/b.cs");
         ASSERT_FALSE(a.empty());
         ASSERT_NE(a, b);
-        Bytes now = ReadFile(LayoutFile());
+        RecordBytes now = ReadFile(LayoutFile());
         EXPECT_TRUE(now == a || now == b) << now.size() << " bytes, neither of the two";
         for (const std::string& name : Entries(Folder())) {
             if (name == "ComStyle.cs" || name == "side") continue;
             ++beside;
-            Bytes left_over = ReadFile(Folder() + "/" + name);
+            RecordBytes left_over = ReadFile(Folder() + "/" + name);
             EXPECT_TRUE(left_over == a || left_over == b) << name;
             ::unlink((Folder() + "/" + name).c_str());
         }
@@ -550,7 +550,7 @@ void FullDisk(const std::string& folder) {
     MessageBoxes boxes;
     ProgramRun run(folder);
     const std::string path = folder + "/ComStyle.cs";
-    const Bytes old_layout = ShowState(240);
+    const RecordBytes old_layout = ShowState(240);
     PressSave();
     if (ReadFile(path) != old_layout) {
         Report("skipped", "the first save did not fit");
@@ -560,7 +560,7 @@ void FullDisk(const std::string& folder) {
     const std::string filler = folder + "/filler";
     QDir().mkdir(QString::fromStdString(filler));
     std::vector<std::string> pages;
-    const Bytes page(4096, 0x5A);
+    const RecordBytes page(4096, 0x5A);
     for (int i = 0;; ++i) {
         std::string name = filler + "/" + std::to_string(i);
         int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -574,11 +574,11 @@ void FullDisk(const std::string& folder) {
         pages.push_back(name);
     }
     for (int free_pages = 0; free_pages <= 64 && !pages.empty(); ++free_pages) {
-        const Bytes meant = ShowState(241 + free_pages);
+        const RecordBytes meant = ShowState(241 + free_pages);
         const Records before = RecordsOfSavedControls();
         boxes.Clear();
         PressSave();
-        Bytes now = ReadFile(path);
+        RecordBytes now = ReadFile(path);
         std::string box = boxes.Shown().empty() ? "-" : boxes.Shown()[0].Text;
         Report("save", "free=" + std::to_string(free_pages) + " box=" + box +
                            " file=" + (now == old_layout ? "old" : now == meant ? "new" : "other") +
@@ -602,7 +602,7 @@ TEST(SaveFaultsChild, DoesWhatItsParentAsks) {
     MessageBoxes boxes;
     ProgramRun run(folder);
     if (mode == "loop") {
-        const Bytes a = ShowState(240), b = ShowState(241);
+        const RecordBytes a = ShowState(240), b = ShowState(241);
         WriteFile(side + "/a.cs", a);
         WriteFile(side + "/b.cs", b);
         auto start = std::chrono::steady_clock::now();
@@ -616,7 +616,7 @@ TEST(SaveFaultsChild, DoesWhatItsParentAsks) {
         }
     }
 
-    const Bytes meant = ShowState(241);
+    const RecordBytes meant = ShowState(241);
     if (mode == "save-once") {
         Report("saving", "yes");
         PressSave();

@@ -5,6 +5,7 @@
 
 #include "app/Unit2.h"
 #include "app/Unit3.h"
+#include "support/BuildKind.h"
 #include "support/Fixtures.h"
 #include "toolkit/Buttons.h"
 #include "toolkit/SysUtils.h"
@@ -14,13 +15,6 @@
 #include <vector>
 
 namespace {
-
-// Time budgets for an optimised build; sanitizers and debug builds run several times slower.
-#if !defined(NDEBUG) || defined(__SANITIZE_ADDRESS__)
-constexpr double kTimeScale = 10;
-#else
-constexpr double kTimeScale = 1;
-#endif
 
 struct PerControl {
     double Make = 1e9, Save = 1e9, Load = 1e9;  // microseconds per control

@@ -70,7 +70,7 @@ protected:
         Click(*ComponentChangeForm->btnSave);
         good_ = ReadFile(LayoutFile());
         ASSERT_GT(good_.size(), 1000u);
-        ShowTool();
+        RunButton2Click();
         current_ = RecordsOfSavedControls();
         ASSERT_EQ(current_.size(), 35u);
         boxes_.Clear();
@@ -80,7 +80,7 @@ protected:
     // just before. A file that applied is the saved file but for one byte, so
     // it brings back what the one before it changed; the tool window, closed
     // by the load, is shown again for the next.
-    LoadOutcome Try(const Bytes& file, const std::string& what) {
+    LoadOutcome Try(const RecordBytes& file, const std::string& what) {
         ++tried_;
         WriteFile(LayoutFile(), file);
         boxes_.Clear();
@@ -106,7 +106,7 @@ protected:
         }
         if (outcome == LoadOutcome::Applied) {
             ++applied_;
-            ShowTool();
+            RunButton2Click();
             // What the event loop does between two clicks: the widgets of the
             // freed lists go at once, the windows repaint now and then.
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -120,7 +120,7 @@ protected:
 
     bool TooManyReported() const { return reported_ >= kMaxReported; }
 
-    Bytes good_;
+    RecordBytes good_;
     Records current_;  // every control's record before the next load
     int tried_ = 0, refused_ = 0, applied_ = 0, reported_ = 0;
     size_t largest_refused_ = 0, largest_applied_ = 0;
@@ -128,7 +128,7 @@ protected:
 
 TEST_F(SweepTest, TheSavedFileCutAtEveryLengthIsRefusedAsAShortStream) {
     for (size_t length = 0; length < good_.size() && !TooManyReported(); ++length) {
-        Bytes cut(good_.begin(), good_.begin() + static_cast<std::ptrdiff_t>(length));
+        RecordBytes cut(good_.begin(), good_.begin() + static_cast<std::ptrdiff_t>(length));
         std::string what = "cut at " + std::to_string(length);
         EXPECT_EQ(Try(cut, what), LoadOutcome::Refused) << what;
         if (!boxes_.Shown().empty()) {
@@ -149,7 +149,7 @@ TEST_P(ByteSweepTest, EveryByteOfTheSavedFileReplacedLoadsWholeOrNotAtAll) {
     for (uint8_t code = 0x01; code <= 0x13; ++code) values.push_back(code);
     size_t from = good_.size() * static_cast<size_t>(GetParam()) / kParts;
     size_t to = good_.size() * static_cast<size_t>(GetParam() + 1) / kParts;
-    Bytes file = good_;
+    RecordBytes file = good_;
     for (size_t at = from; at < to && !TooManyReported(); ++at) {
         uint8_t original = good_[at];
         std::vector<uint8_t> replacements = values;

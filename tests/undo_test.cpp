@@ -3,7 +3,7 @@
 #include "app/Unit3.h"
 #include "streaming/RecordWriter.h"
 #include "support/Fixtures.h"
-#include "tool_steps.h"
+#include "support/ToolSteps.h"
 #include "toolkit/Application.h"
 
 #include <QApplication>

@@ -3,7 +3,7 @@
 #include "app/Unit2.h"
 #include "app/Unit3.h"
 #include "support/Fixtures.h"
-#include "tool_steps.h"
+#include "support/ToolSteps.h"
 #include "toolkit/Application.h"
 #include "toolkit/Layout.h"
 #include "toolkit/SysUtils.h"
@@ -77,23 +77,48 @@ const TMetaClass& TRadioProbeForm::StaticClass() {
 
 class WindowsTest : public ProgramTest {};
 
-TEST_F(WindowsTest, SampleWindowHasTheLayoutsPlaceSizeCaptionAndFont) {
-    EXPECT_EQ(Form3->Name(), "Form3");
-    EXPECT_EQ(Form3->Caption(), "Form3");
-    EXPECT_EQ(Form3->Left(), 621);
-    EXPECT_EQ(Form3->Top(), 349);
-    EXPECT_EQ(Form3->Width(), 381);
-    EXPECT_EQ(Form3->Height(), 360);
-    EXPECT_EQ(Form3->Color(), clBtnFace);
-    EXPECT_EQ(Form3->Font()->Name(), "MS Sans Serif");
-    EXPECT_EQ(Form3->Font()->Height(), -11);
-    EXPECT_EQ(Form3->Font()->Charset(), DEFAULT_CHARSET);
-    EXPECT_FALSE(Form3->Visible());
+// Each window as its layout makes it: the toolkit's values, and the Qt window
+// with the client area inside a border and a caption, its frame where Left
+// and Top say.
+TEST_F(WindowsTest, EachWindowHasTheLayoutsPlaceSizeCaptionAndFont) {
+    struct Row {
+        TForm* Window;
+        const char* Name;
+        int Left, Top, Width, Height;
+        int FontHeight;
+        bool ShownAtStart;
+    };
+    const Row rows[] = {
+        {Form1, "Form1", 310, 219, 347, 217, -10, true},
+        {ComponentChangeForm, "ComponentChangeForm", 739, 59, 277, 406, -10, false},
+        {Form3, "Form3", 621, 349, 381, 360, -11, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Name);
+        TForm& f = *row.Window;
+        EXPECT_EQ(f.Name(), row.Name);
+        EXPECT_EQ(f.Caption(), row.Name);
+        EXPECT_EQ(std::vector<int>({f.Left(), f.Top(), f.Width(), f.Height()}),
+                  std::vector<int>({row.Left, row.Top, row.Width, row.Height}));
+        EXPECT_EQ(f.Color(), clBtnFace);
+        EXPECT_EQ(f.Font()->Name(), "MS Sans Serif");
+        EXPECT_EQ(f.Font()->Height(), row.FontHeight);
+        EXPECT_EQ(f.Font()->Charset(), DEFAULT_CHARSET);
+        EXPECT_EQ(f.Font()->Color(), clWindowText);
+        EXPECT_EQ(f.Font()->Style(), 0);
+        EXPECT_EQ(f.Visible(), row.ShownAtStart);
+    }
+    EXPECT_TRUE(ComponentChangeForm->OnShow);
+    EXPECT_TRUE(ComponentChangeForm->OnClose);
     Click(*Form1->Button2);
-    QWidget* w = WidgetOf(*Form3);
-    EXPECT_EQ(w->windowTitle(), QStringLiteral("Form3"));
-    EXPECT_EQ(w->size(), QSize(373, 333));
-    EXPECT_EQ(w->frameGeometry().topLeft(), QPoint(621, 349));
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Name);
+        QWidget* w = WidgetOf(*row.Window);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->windowTitle(), QString::fromUtf8(row.Name));
+        EXPECT_EQ(w->size(), QSize(row.Width - 8, row.Height - 27));
+        EXPECT_EQ(w->frameGeometry().topLeft(), QPoint(row.Left, row.Top));
+    }
 }
 
 TEST_F(WindowsTest, SampleWindowControlsFollowTheLayoutTableInLayoutOrder) {
@@ -176,23 +201,6 @@ TEST_F(WindowsTest, SampleLabelTakesTheSizeOfItsCaption) {
     stream.SetPosition(0);
     stream.ReadComponent(label);
     EXPECT_EQ(label.Width(), WidgetSet().TextExtent(*label.Font(), "Label1 and more").Width);
-}
-
-TEST_F(WindowsTest, ToolWindowHasTheLayoutsPlaceSizeCaptionAndFont) {
-    TComponentChangeForm& f = *ComponentChangeForm;
-    EXPECT_EQ(f.Name(), "ComponentChangeForm");
-    EXPECT_EQ(f.Caption(), "ComponentChangeForm");
-    EXPECT_EQ(std::vector<int>({f.Left(), f.Top(), f.Width(), f.Height()}), std::vector<int>({739, 59, 277, 406}));
-    EXPECT_EQ(f.Color(), clBtnFace);
-    EXPECT_EQ(f.Font()->Name(), "MS Sans Serif");
-    EXPECT_EQ(f.Font()->Height(), -10);
-    EXPECT_EQ(f.Font()->Style(), 0);
-    EXPECT_FALSE(f.Visible());
-    EXPECT_TRUE(f.OnShow);
-    EXPECT_TRUE(f.OnClose);
-    Click(*Form1->Button2);
-    EXPECT_EQ(WidgetOf(f)->size(), QSize(269, 379));
-    EXPECT_EQ(WidgetOf(f)->windowTitle(), QStringLiteral("ComponentChangeForm"));
 }
 
 TEST_F(WindowsTest, ToolWindowControlsFollowTheLayoutTableInPosOrder) {

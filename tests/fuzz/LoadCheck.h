@@ -8,6 +8,7 @@
 #include "app/Unit3.h"
 #include "streaming/RecordWriter.h"
 #include "support/Fixtures.h"
+#include "support/RecordBytes.h"
 #include "toolkit/Application.h"
 
 #include <QComboBox>
@@ -21,12 +22,11 @@
 
 namespace hardening {
 
-using Bytes = std::vector<uint8_t>;
-using Records = std::vector<Bytes>;
+using Records = std::vector<RecordBytes>;
 
 
-inline Bytes Concatenated(const Records& records) {
-    Bytes all;
+inline RecordBytes Concatenated(const Records& records) {
+    RecordBytes all;
     for (const auto& r : records) all.insert(all.end(), r.begin(), r.end());
     return all;
 }
@@ -71,18 +71,18 @@ inline std::string ProgramProblem() {
 
 // Overwrites in place and then sets the length: a file emptied on opening
 // would be flushed to disk at every close.
-inline void WriteFile(const std::string& path, const Bytes& bytes) {
+inline void WriteFile(const std::string& path, const RecordBytes& bytes) {
     QFile file(QString::fromStdString(path));
     if (!file.open(QIODevice::ReadWrite)) throw std::runtime_error("cannot write " + path);
     file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
     file.resize(static_cast<qint64>(bytes.size()));
 }
 
-inline Bytes ReadFile(const std::string& path) {
+inline RecordBytes ReadFile(const std::string& path) {
     QFile file(QString::fromStdString(path));
     if (!file.open(QIODevice::ReadOnly)) return {};
     QByteArray all = file.readAll();
-    return Bytes(all.begin(), all.end());
+    return RecordBytes(all.begin(), all.end());
 }
 
 // Runs Load as the button's click does, through the guard that the display uses.
@@ -122,9 +122,10 @@ inline std::string JudgedLoad(MessageBoxes& boxes, const Records& before, LoadOu
     return JudgeLoad(boxes, before, outcome);
 }
 
-// The user shows the tool window with the main window's Button2, as its
-// click handler does.
-inline void ShowTool() {
+// Shows the tool window by running Button2's click, as the button does: a
+// damaged file may have moved, shrunk or hidden the button out of reach of
+// a real click (ShowTool in ToolSteps.h clicks the real widget).
+inline void RunButton2Click() {
     Guarded([] { Form1->Button2->Click(); });
 }
 

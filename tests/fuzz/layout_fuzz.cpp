@@ -31,7 +31,7 @@ struct Harness {
         run.reset();
         run = std::make_unique<ProgramRun>(dir.path().toStdString());
         layout_file = dir.path().toStdString() + "/ComStyle.cs";
-        ShowTool();
+        RunButton2Click();
         QApplication::processEvents();
         current = RecordsOfSavedControls();
     }
@@ -55,12 +55,12 @@ Records WithoutHiddenLists(Records records) {
 // What an applied file left must survive a Save and a Load unchanged.
 void CheckSavesAndLoadsBack() {
     Harness& h = *harness;
-    ShowTool();
+    RunButton2Click();
     Records shown = RecordsOfSavedControls();
     h.boxes.Clear();
     Guarded([] { ComponentChangeForm->btnSave->Click(); });
     if (!h.boxes.Shown().empty()) Fail("the state that a file gave cannot be saved: " + h.boxes.Shown()[0].Text);
-    ShowTool();
+    RunButton2Click();
     Guarded([] { ComponentChangeForm->btnLoad->Click(); });
     if (!h.boxes.Shown().empty()) Fail("the file saved from a loaded state does not load: " + h.boxes.Shown()[0].Text);
     std::string difference = FirstDifference(WithoutHiddenLists(shown), RecordsOfSavedControls());
@@ -96,7 +96,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char*** argv) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Harness& h = *harness;
     ++h.inputs;
-    WriteFile(h.layout_file, Bytes(data, data + size));
+    WriteFile(h.layout_file, RecordBytes(data, data + size));
     LoadOutcome outcome = LoadOutcome::Refused;
     std::string problem = JudgedLoad(h.boxes, h.current, outcome);
     if (!problem.empty()) Fail(problem);

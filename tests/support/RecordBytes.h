@@ -40,9 +40,17 @@ inline RecordBytes Slice(const RecordBytes& r, size_t from, size_t to) {
     return RecordBytes(r.begin() + static_cast<std::ptrdiff_t>(from), r.begin() + static_cast<std::ptrdiff_t>(to));
 }
 
+// The record with the bytes [from, to) replaced.
+inline RecordBytes Replaced(const RecordBytes& r, size_t from, size_t to, const RecordBytes& bytes) {
+    return Rec({Slice(r, 0, from), bytes, Slice(r, to, r.size())});
+}
+
+// A short text alone.
+inline RecordBytes ShortText(std::string_view text) { return Piece(text).Bytes; }
+
 // Where a short text stands in a record, as the first byte of its length; npos when absent.
 inline size_t FindShortText(const RecordBytes& r, std::string_view text) {
-    RecordBytes needle = Piece(text).Bytes;
+    RecordBytes needle = ShortText(text);
     for (size_t i = 0; i + needle.size() <= r.size(); ++i)
         if (std::equal(needle.begin(), needle.end(), r.begin() + static_cast<std::ptrdiff_t>(i))) return i;
     return std::string::npos;

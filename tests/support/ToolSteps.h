@@ -15,7 +15,10 @@
 #include <string>
 
 // The main window's Button2 shows the sample window and the tool window.
-inline void ShowTool() { Click(*Form1->Button2); }
+inline void ShowTool() {
+    Click(*Form1->Button2);
+    ASSERT_TRUE(ComponentChangeForm->Visible());
+}
 
 // Closing the tool window's widget, as its title bar button would.
 inline void CloseTool() {
