@@ -32,7 +32,8 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "\
 Morvane inspects and changes, while it runs, the controls on its own windows.
 In its component change tool you pick a window and one of its controls, move
 or resize it by a step, give its font one style or a size, and save the state
-of every control to a layout file, to restore it later, also in a later run.")
+of every control to a layout file, to restore it later, also in a later run.
+morvane-layout shows that file as text, builds it back, checks and compares it.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

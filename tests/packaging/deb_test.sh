@@ -37,7 +37,9 @@ dpkg-deb -x "$deb" "$work/root"
 program=$work/root/usr/bin/morvane
 [ "$(zcat "$work/root/usr/share/doc/morvane/changelog.gz" | head -1 | cut -d' ' -f2)" = "($version)" ] ||
   fail "the changelog's newest entry is not $version"
-[ "$("$program" --version)" = "morvane $version" ] || fail "the unpacked program's --version"
+for tool in morvane morvane-layout; do
+  [ "$("$work/root/usr/bin/$tool" --version)" = "$tool $version" ] || fail "the unpacked $tool's --version"
+done
 # Started for real, it keeps running until its main window is closed.
 set +e
 QT_QPA_PLATFORM=offscreen timeout 3 "$program" >"$work/run.log" 2>&1
