@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDataStream>
+#include <QFile>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QStringDecoder>
@@ -28,7 +29,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <memory>
 #include <stdexcept>
 
@@ -462,11 +462,10 @@ private:
 std::vector<uint8_t> SavedBytes() {
     ShowTool();
     Press(*ComponentChangeForm->btnSave);
-    FILE* f = std::fopen(LayoutPath().c_str(), "rb");
-    std::vector<uint8_t> bytes;
-    for (int c; f && (c = std::fgetc(f)) != EOF;) bytes.push_back(static_cast<uint8_t>(c));
-    if (f) std::fclose(f);
-    return bytes;
+    QFile file(QString::fromStdString(LayoutPath()));
+    if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error("Save wrote no file");
+    QByteArray bytes = file.readAll();
+    return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
 
 // What any program must do to replace a file durably: a temporary file in
