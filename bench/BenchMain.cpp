@@ -83,9 +83,12 @@ std::vector<int> Counts(const std::string& list) {
 }
 
 std::string Thousands(int n) {
-    std::string s = std::to_string(n);
-    for (int i = static_cast<int>(s.size()) - 3; i > 0; i -= 3) s.insert(static_cast<size_t>(i), ",");
-    return s;
+    std::string digits = std::to_string(n), out;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+    return out;
 }
 
 std::vector<double> Scaled(std::vector<double> v, double factor) {
@@ -162,8 +165,9 @@ int main(int argc, char** argv) {
         }
         if (!extras.empty() && wanted("make")) {
             for (size_t i = 0; i < extras.size(); ++i) {
-                if (extras[i] >= 100000 && r >= 3) continue;
-                run("make/" + std::to_string(extras[(r + i) % extras.size()]));
+                int n = extras[(static_cast<size_t>(r) + i) % extras.size()];
+                if (n >= 100000 && r >= 3) continue;
+                run("make/" + std::to_string(n));
             }
         }
     }
