@@ -494,37 +494,37 @@ size_t PlainRead(const std::string& path) {
     return total;
 }
 
+// A button of the tool window, which Save and Load close: shown again outside the measure.
+void PressInTool(benchmark::State& state, const TControl& button) {
+    state.PauseTiming();
+    ShowTool();
+    QApplication::processEvents();
+    state.ResumeTiming();
+    Press(button);
+}
+
+// The bytes Save writes with that many extra controls, and a place beside them for the floor's writes.
+std::vector<uint8_t> SavedBytesWithExtras(std::string& floorPath) {
+    Extras extras(g_count);
+    floorPath = F->dir.filePath(QStringLiteral("anchor.cs")).toStdString();
+    return SavedBytes();
+}
+
 void SaveMorvane(benchmark::State& state) {
     Extras extras(g_count);
-    for (auto _ : state) {
-        state.PauseTiming();
-        ShowTool();
-        QApplication::processEvents();
-        state.ResumeTiming();
-        Press(*ComponentChangeForm->btnSave);
-    }
+    for (auto _ : state) PressInTool(state, *ComponentChangeForm->btnSave);
 }
 
 void SaveAnchor(benchmark::State& state) {
-    std::vector<uint8_t> bytes;
-    {
-        Extras extras(g_count);
-        bytes = SavedBytes();
-    }
-    std::string path = F->dir.filePath(QStringLiteral("anchor.cs")).toStdString();
+    std::string path;
+    std::vector<uint8_t> bytes = SavedBytesWithExtras(path);
     for (auto _ : state) DurableWrite(path, bytes);
 }
 
 void LoadMorvane(benchmark::State& state) {
     Extras extras(g_count);
     SavedBytes();
-    for (auto _ : state) {
-        state.PauseTiming();
-        ShowTool();
-        QApplication::processEvents();
-        state.ResumeTiming();
-        Press(*ComponentChangeForm->btnLoad);
-    }
+    for (auto _ : state) PressInTool(state, *ComponentChangeForm->btnLoad);
     if (ComponentChangeForm->Visible()) throw std::runtime_error("Load did not run to its end");
 }
 
@@ -537,26 +537,14 @@ void LoadAnchor(benchmark::State& state) {
 void SaveLoadMorvane(benchmark::State& state) {
     Extras extras(g_count);
     for (auto _ : state) {
-        state.PauseTiming();
-        ShowTool();
-        QApplication::processEvents();
-        state.ResumeTiming();
-        Press(*ComponentChangeForm->btnSave);
-        state.PauseTiming();
-        ShowTool();
-        QApplication::processEvents();
-        state.ResumeTiming();
-        Press(*ComponentChangeForm->btnLoad);
+        PressInTool(state, *ComponentChangeForm->btnSave);
+        PressInTool(state, *ComponentChangeForm->btnLoad);
     }
 }
 
 void SaveLoadAnchor(benchmark::State& state) {
-    std::vector<uint8_t> bytes;
-    {
-        Extras extras(g_count);
-        bytes = SavedBytes();
-    }
-    std::string path = F->dir.filePath(QStringLiteral("anchor.cs")).toStdString();
+    std::string path;
+    std::vector<uint8_t> bytes = SavedBytesWithExtras(path);
     for (auto _ : state) {
         DurableWrite(path, bytes);
         benchmark::DoNotOptimize(PlainRead(path));
