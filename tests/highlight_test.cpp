@@ -76,6 +76,12 @@ TEST_F(HighlightTest, FrameStandsRoundTheSelectedControlAndFollowsIt) {
     QTest::keyClick(WidgetOf(*Tool().LBComponentSelect), Qt::Key_Z, Qt::ControlModifier);
     ExpectFramedAlone(*Form3->Label1);
 
+    // A control that gets its widget later stands below the frame all the same.
+    auto* later = new TButton(Form3);
+    later->SetParent(Form3);
+    later->SetBounds(300, 10, 40, 20);
+    ExpectFramedAlone(*Form3->Label1);
+
     Pick("Form1", "Edit1");
     ExpectFramedAlone(*Form1->Edit1);
     EXPECT_EQ(ShownFramesBeside(*Form3->Button1).size(), 0u);

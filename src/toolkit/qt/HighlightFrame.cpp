@@ -1,10 +1,15 @@
 #include "toolkit/qt/HighlightFrame.h"
 
+#include <QChildEvent>
 #include <QPainter>
 #include <QRegion>
 
 void THighlightFrame::Follow(const QWidget& widget) {
-    if (parentWidget() != widget.parentWidget()) setParent(widget.parentWidget());
+    if (parentWidget() != widget.parentWidget()) {
+        if (parentWidget()) parentWidget()->removeEventFilter(this);
+        setParent(widget.parentWidget());
+        if (parentWidget()) parentWidget()->installEventFilter(this);
+    }
     QRect area = widget.geometry().adjusted(-kWidth, -kWidth, kWidth, kWidth);
     if (area != geometry()) {
         setGeometry(area);
@@ -19,4 +24,11 @@ void THighlightFrame::Follow(const QWidget& widget) {
 void THighlightFrame::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), palette().color(QPalette::Highlight));
+}
+
+bool THighlightFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parentWidget() && event->type() == QEvent::ChildAdded &&
+        static_cast<QChildEvent*>(event)->child() != this && isVisible())
+        raise();
+    return false;
 }

@@ -17,4 +17,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // A widget made later among the control's siblings would stand above the frame.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };

@@ -111,7 +111,7 @@ void TQtPeer::PlaceHighlight() {
         if (highlight_) highlight_->hide();
         return;
     }
-    if (!highlight_) highlight_ = new THighlightFrame(widget_->parentWidget());
+    if (!highlight_) highlight_ = new THighlightFrame;
     highlight_->Follow(*widget_);
 }
 
