@@ -419,7 +419,8 @@ TEST_F(LayoutFileTest, StatusBarStaysAtTheBottomEdgeAfterALoadSavedAtAnotherWind
     Save();
     RecordBytes file = ReadBytes(LayoutFile());
     ShowTool();
-    const TValue* savedTop = ValueOf(WalkRecords(file)[kStatusBarRecord].Decoded, "Top");
+    const std::vector<TFileRecord> saved = WalkRecords(file);
+    const TValue* savedTop = ValueOf(saved[kStatusBarRecord].Decoded, "Top");
     ASSERT_NE(savedTop, nullptr);
     ASSERT_EQ(savedTop->Integer, 482);
 
