@@ -361,7 +361,10 @@ TEST_F(SaveFaultsTest, SyncThatFailsInTheSystemKeepsTheOldFile) {
     for (const char* error : {"EIO", "ENOSPC"}) {
         SCOPED_TRACE(error);
         WriteFile(LayoutFile(), old_layout);
-        std::vector<std::string> prefix = {"strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=fdatasync",
+        // The leak checker cannot run in a traced process.
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        std::vector<std::string> prefix = {"env", std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":detect_leaks=0",
+                                           "strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=fdatasync",
                                            "-e", std::string("inject=fdatasync:error=") + error};
         Child child = StartChild("save-once", Folder(), side, prefix);
         ASSERT_GT(child.Pid, 0);
