@@ -7,6 +7,7 @@
 #include "app/Unit2.h"
 #include "app/Unit3.h"
 #include "support/Fixtures.h"
+#include "support/ProcessRun.h"
 
 #include <QDir>
 #include <QCoreApplication>
@@ -52,13 +53,9 @@ mode_t ModeOf(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
 }
 
-struct TRun {
-    int Exit = -1;
-    std::string Output;
-};
-
-// A program run as a user without root, with the environment given.
-TRun RunAsUser(const QString& program, const QStringList& arguments, const QProcessEnvironment& env) {
+// A program run as a user without root, with the environment given; its
+// output and its errors in one.
+TProcessRun RunAsUser(const QString& program, const QStringList& arguments, const QProcessEnvironment& env) {
     QProcess child;
     child.setProcessEnvironment(env);
     if (IsRoot())
@@ -66,24 +63,16 @@ TRun RunAsUser(const QString& program, const QStringList& arguments, const QProc
             if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(111);
         });
     child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(program, arguments);
-    if (!child.waitForFinished(120000)) {
-        child.kill();
-        child.waitForFinished();
-    }
-    TRun run;
-    run.Output = child.readAll().toStdString();
-    if (child.exitStatus() == QProcess::NormalExit) run.Exit = child.exitCode();
-    return run;
+    return RunToEnd(child, program, arguments, 120000);
 }
 
 // This test program again, running only the child test below.
 TReport RunChild(const std::string& folder, const std::string& command, QProcessEnvironment env) {
     env.insert(kChildFolder, QString::fromStdString(folder));
     env.insert(kChildCommand, QString::fromStdString(command));
-    TRun run = RunAsUser(QCoreApplication::applicationFilePath(), {"--gtest_filter=LayoutFilePlaceChild.*"}, env);
-    TReport report{{"output", run.Output}, {"exit", std::to_string(run.Exit)}};
-    const std::string& output = run.Output;
+    TProcessRun run = RunAsUser(QCoreApplication::applicationFilePath(), {"--gtest_filter=LayoutFilePlaceChild.*"}, env);
+    TReport report{{"output", run.Out}, {"exit", std::to_string(run.Exit)}};
+    const std::string& output = run.Out;
     size_t at = 0;
     while ((at = output.find(kChildReport, at)) != std::string::npos) {
         at += std::strlen(kChildReport);
@@ -198,15 +187,15 @@ TEST_F(LayoutFilePlaceTest, HelpOfAnInstalledCopyNamesTheStateFolder) {
         ASSERT_EQ(::chown(copy.toStdString().c_str(), kNobody, kNobody), 0);
     }
     QProcessEnvironment env = Environment((Root() + "/state").c_str());
-    TRun portable = RunAsUser(copy, {"--help"}, env);
-    EXPECT_EQ(portable.Exit, 0) << portable.Output;
-    EXPECT_NE(portable.Output.find("\n  " + Program() + "/ComStyle.cs\n"), std::string::npos) << portable.Output;
+    TProcessRun portable = RunAsUser(copy, {"--help"}, env);
+    EXPECT_EQ(portable.Exit, 0) << portable.Out;
+    EXPECT_NE(portable.Out.find("\n  " + Program() + "/ComStyle.cs\n"), std::string::npos) << portable.Out;
 
     ASSERT_EQ(::chmod(Program().c_str(), 0555), 0);
-    TRun installed = RunAsUser(copy, {"--help"}, env);
-    EXPECT_EQ(installed.Exit, 0) << installed.Output;
-    EXPECT_NE(installed.Output.find("\n  " + Root() + "/state/morvane/ComStyle.cs\n"), std::string::npos)
-        << installed.Output;
+    TProcessRun installed = RunAsUser(copy, {"--help"}, env);
+    EXPECT_EQ(installed.Exit, 0) << installed.Out;
+    EXPECT_NE(installed.Out.find("\n  " + Root() + "/state/morvane/ComStyle.cs\n"), std::string::npos)
+        << installed.Out;
     EXPECT_FALSE(Exists(Root() + "/state")) << "the folder is made by the first save only";
 }
 
