@@ -32,19 +32,12 @@ protected:
     }
 };
 
-class ButtonPeer : public TTypedPeer<TButton, ToolkitPushButton> {
+class ButtonPeer : public TCaptionPeer<TButton, ToolkitPushButton> {
 public:
-    explicit ButtonPeer(TButton& button) : TTypedPeer(button) {
+    explicit ButtonPeer(TButton& button) : TCaptionPeer(button) {
         Widget()->setAutoDefault(false);
         QObject::connect(Widget(), &QPushButton::clicked, [this] { Guarded([this] { Control().Click(); }); });
         SyncAll();
-    }
-
-protected:
-    TAccessibleNaming Naming() const override { return TAccessibleNaming::Caption; }
-    bool UpdateOwn(TPeerAspect aspect) override {
-        if (aspect == TPeerAspect::Caption) Widget()->setText(FromBig5(Control().Caption()));
-        return false;
     }
 };
 

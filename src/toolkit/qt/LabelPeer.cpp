@@ -7,22 +7,15 @@
 
 namespace {
 
-class LabelPeer : public TTypedPeer<TLabel, QLabel> {
+class LabelPeer : public TCaptionPeer<TLabel, QLabel> {
 public:
-    explicit LabelPeer(TLabel& label) : TTypedPeer(label) {
+    explicit LabelPeer(TLabel& label) : TCaptionPeer(label) {
         QLabel* w = Widget();
         w->setTextFormat(Qt::PlainText);
         w->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         w->setMargin(0);
         w->setIndent(0);
         SyncAll();
-    }
-
-protected:
-    TAccessibleNaming Naming() const override { return TAccessibleNaming::Caption; }
-    bool UpdateOwn(TPeerAspect aspect) override {
-        if (aspect == TPeerAspect::Caption) Widget()->setText(FromBig5(Control().Caption()));
-        return false;
     }
 };
 

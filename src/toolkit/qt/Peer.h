@@ -4,6 +4,7 @@
 // the user's input back through the guard.
 
 #include "toolkit/Control.h"
+#include "toolkit/TextCodec.h"
 #include "toolkit/WidgetSet.h"
 #include "toolkit/qt/AccessibleNames.h"
 
@@ -77,4 +78,17 @@ protected:
     // The widget goes in the child widget of the control's parent.
     explicit TTypedPeer(C& control) : TQtPeer(control, new W(ChildWidgetOf(*control.Parent()))) {}
     TTypedPeer(C& control, W* widget) : TQtPeer(control, widget) {}
+};
+
+// A peer whose widget shows the control's caption as its text, and is named by it.
+template <class C, class W>
+class TCaptionPeer : public TTypedPeer<C, W> {
+protected:
+    using TTypedPeer<C, W>::TTypedPeer;
+
+    TAccessibleNaming Naming() const override { return TAccessibleNaming::Caption; }
+    bool UpdateOwn(TPeerAspect aspect) override {
+        if (aspect == TPeerAspect::Caption) this->Widget()->setText(FromBig5(this->Control().Caption()));
+        return false;
+    }
 };
