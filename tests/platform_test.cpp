@@ -122,22 +122,31 @@ std::map<std::string, std::string> With(std::map<std::string, std::string> vars,
     return vars;
 }
 
-TEST(PlatformTest, WithoutAUsablePlatformTheProgramSaysWhyInOneLineAndEndsWithStatus2) {
-    Compositor wayland;
-    ASSERT_TRUE(wayland.Ready()) << wayland.Why();
-    std::string x = UnusedXDisplay();
+// A live Wayland compositor and an X display where none answers, for each test's table.
+class PlatformTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(wayland.Ready()) << wayland.Why(); }
+
+    // One start: the environment and the command line, and what it should give.
     struct Row {
         const char* what;
         std::map<std::string, std::string> vars;
         QStringList arguments;
-        std::string line;
+        std::string expected;
     };
+
+    Compositor wayland;
+    std::string x = UnusedXDisplay();
+};
+
+TEST_F(PlatformTest, WithoutAUsablePlatformTheProgramSaysWhyInOneLineAndEndsWithStatus2) {
     const Row rows[] = {
         {"no display at all", {}, {},
          "Morvane needs a graphical display, and none is set (DISPLAY and WAYLAND_DISPLAY are empty)."},
         {"an X display that does not answer", {{"DISPLAY", x}}, {},
          "Morvane needs a graphical display, and none answers at DISPLAY=" + x + "."},
-        {"X comes first even with a live Wayland session", With(wayland.Vars(), {{"DISPLAY", x}, {"XDG_SESSION_TYPE", "wayland"}}), {},
+        {"X comes first even with a live Wayland session",
+         With(wayland.Vars(), {{"DISPLAY", x}, {"XDG_SESSION_TYPE", "wayland"}}), {},
          "Morvane needs a graphical display, and none answers at DISPLAY=" + x + "."},
         // Left to Qt, which is told to take X and not the Wayland that would answer.
         {"X over the network first with a live Wayland session",
@@ -157,21 +166,12 @@ TEST(PlatformTest, WithoutAUsablePlatformTheProgramSaysWhyInOneLineAndEndsWithSt
     for (const Row& row : rows) {
         TRun run = RunWith(MORVANE_PROGRAM, row.vars, row.arguments);
         EXPECT_EQ(run.ExitCode, 2) << row.what << "\n" << run.Err;
-        EXPECT_EQ(run.Err, row.line + "\n") << row.what;
+        EXPECT_EQ(run.Err, row.expected + "\n") << row.what;
         EXPECT_EQ(run.Out, "") << row.what;
     }
 }
 
-TEST(PlatformTest, ThePlatformThatIsThereOrNamedIsTheOneUsed) {
-    Compositor wayland;
-    ASSERT_TRUE(wayland.Ready()) << wayland.Why();
-    std::string x = UnusedXDisplay();
-    struct Row {
-        const char* what;
-        std::map<std::string, std::string> vars;
-        QStringList arguments;
-        std::string platform;
-    };
+TEST_F(PlatformTest, ThePlatformThatIsThereOrNamedIsTheOneUsed) {
     const Row rows[] = {
         {"only Wayland", wayland.Vars(), {}, "wayland"},
         {"only Wayland, on a Wayland session", With(wayland.Vars(), {{"XDG_SESSION_TYPE", "wayland"}}), {}, "wayland"},
@@ -185,7 +185,7 @@ TEST(PlatformTest, ThePlatformThatIsThereOrNamedIsTheOneUsed) {
     for (const Row& row : rows) {
         TRun run = RunWith(MORVANE_PLATFORM_PROBE, row.vars, row.arguments);
         EXPECT_EQ(run.ExitCode, 0) << row.what << "\n" << run.Err;
-        EXPECT_EQ(run.Value("platform"), row.platform) << row.what << "\n" << run.Err;
+        EXPECT_EQ(run.Value("platform"), row.expected) << row.what << "\n" << run.Err;
         // Where the compositor puts the windows is its own affair; the toolkit keeps the layouts' places.
         EXPECT_EQ(run.Value("Form1"), "310,219") << row.what;
         EXPECT_EQ(run.Value("ComponentChangeForm"), "739,59") << row.what;
