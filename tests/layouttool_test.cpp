@@ -277,6 +277,11 @@ TEST_F(LayoutToolTest, FaultsOfATextAreToldByLineAndColumn) {
     }
     std::string longName(256, 'a');
     EXPECT_THROW(ParseLayoutText("record 1 at 0: B " + longName + "\nend\n"), ELayoutTextError);
+    // A class name's length byte of 0xF0 or more reads back as a flags byte, unless flags stand before it.
+    const std::string longClass(240, 'T');
+    EXPECT_THROW(ParseLayoutText("record 1 at 0: " + longClass + " N\nend\n"), ELayoutTextError);
+    std::string withFlags = "record 1 at 0: " + longClass + " N flags 0\nend\n";
+    EXPECT_EQ(Dumped(Built(withFlags)), withFlags);
 
     // Through the program: one line on standard error, and no file is made or changed.
     std::string text = PutText("bad.txt", kTextFaults[1].Text);
