@@ -36,6 +36,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <cstdio>
@@ -1104,3 +1105,98 @@ TEST(LayoutFileChildProcess, RunsOneCommandInTheFolderItIsGiven) {
     report("stream-size", std::to_string(LayoutStream->Size()));
     for (const auto& text : boxes.Texts()) report("box", text);
 }
+
+namespace {
+
+// One line without a place to break, as long as a layout file may bring it.
+std::string UnbrokenLine(size_t length) {
+    std::string line(length, 'a');
+    for (size_t i = 0; i < length; ++i) line[i] = static_cast<char>('a' + i * 7 % 26);
+    return line;
+}
+
+// Qt lays out a line that has no place to break in a time that grows with the
+// square of its length: a memo of one line of 1 MB took two minutes to load,
+// and a caption of 16 MB cost half a second at each hover and five at a click.
+// The control keeps the whole text; its widget shows only what can be seen.
+TEST_F(LayoutFileTest, LongUnbrokenLineOrCaptionLoadsAtOnceAndIsSavedWhole) {
+    using Clock = std::chrono::steady_clock;
+    auto millisecondsSince = [](Clock::time_point start) {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+    };
+    const long bound = 5000L * kTimeScale;  // milliseconds, far above what a mended load takes
+    struct Case {
+        const char* name;
+        TControl* control;
+        size_t length;
+        bool typed;  // the user can type into the control
+    };
+    const Case cases[] = {
+        {"Memo1, one line of 1 MB", Form3->Memo1, 1u << 20, true},
+        {"RichEdit1, one line of 1 MB", Form1->RichEdit1, 1u << 20, true},
+        {"Edit1, a text of 1 MB", Form1->Edit1, 1u << 20, true},
+        {"Button1, a caption of 16 MB", Form3->Button1, 16u << 20, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string before = c.control->Text();
+        ShowTool();
+        const std::string text = UnbrokenLine(c.length);
+        c.control->SetText(text);
+        Save();
+        ASSERT_TRUE(boxes_.Shown().empty());
+        const RecordBytes saved = ReadBytes(LayoutFile());
+        c.control->SetText("short");
+
+        ShowTool();
+        Clock::time_point start = Clock::now();
+        Load();
+        QApplication::processEvents();
+        EXPECT_LT(millisecondsSince(start), bound) << "Load";
+        EXPECT_TRUE(boxes_.Shown().empty());
+        // A memo holds its text as lines, and the loaded lines end with a line break.
+        auto holdsTheText = [&] { return c.control->Text() == text || c.control->Text() == text + "\r\n"; };
+        ASSERT_TRUE(holdsTheText());
+
+        QWidget* w = WidgetOf(*c.control);
+        ASSERT_NE(w, nullptr);
+        if (c.typed) {
+            // What the widget shows is cut, so it takes no typing that would
+            // put the cut text in place of the whole one.
+            w->activateWindow();
+            w->setFocus();
+            QTest::keyClicks(w, "z");
+            QTest::keyClick(w, Qt::Key_Backspace);
+            QApplication::processEvents();
+            EXPECT_TRUE(holdsTheText()) << "typing into the cut text";
+        }
+
+        // The windows answer: a hover over the sample button, a click on it,
+        // and the main window's Button3, which adds lines to RichEdit1.
+        QWidget* button = WidgetOf(*Form3->Button1);
+        start = Clock::now();
+        for (int i = 0; i < 4; ++i) {
+            QTest::mouseMove(button, QPoint(2 + i, button->height() / 2));
+            button->repaint();
+        }
+        Click(*Form3->Button1);
+        QApplication::processEvents();
+        EXPECT_LT(millisecondsSince(start), bound) << "hover and click over Button1";
+
+        ShowTool();
+        Save();
+        EXPECT_TRUE(boxes_.Shown().empty());
+        EXPECT_TRUE(ReadBytes(LayoutFile()) == saved) << "the saved file holds the whole text";
+
+        const int lines = Form1->RichEdit1->Lines()->Count();
+        start = Clock::now();
+        Click(*Form1->Button3);
+        QApplication::processEvents();
+        EXPECT_LT(millisecondsSince(start), bound) << "Button3";
+        EXPECT_EQ(Form1->RichEdit1->Lines()->Count(), lines + 4);
+
+        c.control->SetText(before);
+    }
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 #include "toolkit/TextCodec.h"
 #include "toolkit/qt/ControlPeers.h"
 #include "toolkit/qt/Peer.h"
+#include "toolkit/qt/ShownText.h"
 
 #include <QImage>
 #include <QPixmap>
@@ -67,7 +68,7 @@ public:
 protected:
     TAccessibleNaming Naming() const override { return TAccessibleNaming::Caption; }
     bool UpdateOwn(TPeerAspect aspect) override {
-        if (aspect == TPeerAspect::Caption) Widget()->setText(FromBig5(Control().Caption()));
+        if (aspect == TPeerAspect::Caption) Widget()->setText(ShownCaption(Control().Caption()).Text);
         if (aspect == TPeerAspect::Checked) Widget()->setChecked(Control().Checked());
         return false;
     }
@@ -90,7 +91,7 @@ protected:
         QToolButton* w = Widget();
         TSpeedButton& button = Control();
         if (aspect == TPeerAspect::Caption) {
-            w->setText(FromBig5(button.Caption()));
+            w->setText(ShownCaption(button.Caption()).Text);
             w->setToolButtonStyle(button.Caption().empty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextUnderIcon);
         }
         if (aspect == TPeerAspect::Glyph) {

@@ -3,6 +3,7 @@
 #include "toolkit/TextCodec.h"
 #include "toolkit/qt/ControlPeers.h"
 #include "toolkit/qt/Peer.h"
+#include "toolkit/qt/ShownText.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -22,15 +23,17 @@ public:
 protected:
     bool UpdateOwn(TPeerAspect aspect) override {
         if (aspect == TPeerAspect::Caption) {
-            QString text = FromBig5(Control().Text());
-            if (Widget()->text() != text) Widget()->setText(text);
+            // While the edit shows only the start of its text it takes no
+            // typing: what the user typed would replace the whole text.
+            TShownText shown = ShownCaption(Control().Text());
+            if (Widget()->text() != shown.Text) Widget()->setText(shown.Text);
+            Widget()->setReadOnly(shown.Cut);
         }
         return false;
     }
 };
 
 // Windows line breaks in the toolkit, Qt's in the widget.
-QString ToWidgetText(const std::string& big5) { return FromBig5(big5).replace(QStringLiteral("\r\n"), QStringLiteral("\n")); }
 std::string FromWidgetText(const QString& text) {
     return ToBig5(QString(text).replace(QStringLiteral("\n"), QStringLiteral("\r\n")));
 }
@@ -60,12 +63,19 @@ protected:
         TextWidget* w = this->Widget();
         TCustomMemo& memo = this->Control();
         if (aspect == TPeerAspect::Caption) {
-            QString text = ToWidgetText(memo.Text());
-            if (w->toPlainText() != text) {
+            // A line longer than can be seen shows its start, and the edit
+            // wraps at its width as always (the scroll bars only say which
+            // bars show), so the shown start of a line costs Qt little to lay
+            // out. While a line is cut the edit is read-only: the widget's
+            // text is no longer the toolkit's, and an edit of it would save
+            // the cut lines in place of the whole ones.
+            TShownText shown = ShownLines(memo.Text());
+            if (w->toPlainText() != shown.Text) {
                 syncing_ = true;
-                w->setPlainText(text);
+                w->setPlainText(shown.Text);
                 syncing_ = false;
             }
+            w->setReadOnly(shown.Cut);
         }
         if (aspect == TPeerAspect::ScrollBars) {
             TScrollStyle s = memo.ScrollBars();

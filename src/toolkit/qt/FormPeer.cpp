@@ -123,7 +123,7 @@ bool TQtFormPeer::UpdateOwn(TPeerAspect aspect) {
         w->move(form.Left(), form.Top());
         w->resize(std::max(0, form.ClientWidth()), std::max(0, form.ClientHeight()));
         return true;
-    case TPeerAspect::Caption: w->setWindowTitle(FromBig5(form.Caption())); return true;
+    case TPeerAspect::Caption: w->setWindowTitle(ShownCaption(form.Caption()).Text); return true;
     case TPeerAspect::Visible:
         w->setVisible(form.Visible());
         if (!form.Visible()) return true;

@@ -3,6 +3,7 @@
 #include "toolkit/TextCodec.h"
 #include "toolkit/qt/ControlPeers.h"
 #include "toolkit/qt/Peer.h"
+#include "toolkit/qt/ShownText.h"
 
 #include <QGroupBox>
 #include <QStatusBar>
@@ -18,7 +19,7 @@ public:
 protected:
     TAccessibleNaming Naming() const override { return TAccessibleNaming::Caption; }
     bool UpdateOwn(TPeerAspect aspect) override {
-        if (aspect == TPeerAspect::Caption) Widget()->setTitle(FromBig5(Control().Caption()));
+        if (aspect == TPeerAspect::Caption) Widget()->setTitle(ShownCaption(Control().Caption()).Text);
         return false;
     }
 };
@@ -34,7 +35,7 @@ public:
 protected:
     TAccessibleNaming Naming() const override { return TAccessibleNaming::OwnText; }
     bool UpdateOwn(TPeerAspect aspect) override {
-        if (aspect == TPeerAspect::StatusText) Widget()->showMessage(FromBig5(Control().SimpleText()));
+        if (aspect == TPeerAspect::StatusText) Widget()->showMessage(ShownCaption(Control().SimpleText()).Text);
         return false;
     }
 };

@@ -7,6 +7,7 @@
 #include "toolkit/TextCodec.h"
 #include "toolkit/WidgetSet.h"
 #include "toolkit/qt/AccessibleNames.h"
+#include "toolkit/qt/ShownText.h"
 
 #include <QAccessible>
 #include <QFont>
@@ -88,7 +89,7 @@ protected:
 
     TAccessibleNaming Naming() const override { return TAccessibleNaming::Caption; }
     bool UpdateOwn(TPeerAspect aspect) override {
-        if (aspect == TPeerAspect::Caption) this->Widget()->setText(FromBig5(this->Control().Caption()));
+        if (aspect == TPeerAspect::Caption) this->Widget()->setText(ShownCaption(this->Control().Caption()).Text);
         return false;
     }
 };
