@@ -21,12 +21,14 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
 #include <QStringList>
+#include <QWidget>
 #include <QtTest/QTest>
 
 #include <grp.h>
@@ -248,6 +250,7 @@ constexpr const char* kChildUser = "MORVANE_LAYOUT_CHILD_UID";            // run
 constexpr const char* kChildAddressSpace = "MORVANE_LAYOUT_CHILD_SPARE_MB";  // memory left to the command
 constexpr const char* kChildDenied = "MORVANE_LAYOUT_CHILD_DENIED";  // the command must meet a refused access
 constexpr const char* kChildOwnPath = "MORVANE_LAYOUT_CHILD_OWN_PATH";  // the program file is where the child runs from
+constexpr const char* kChildWatchedLeft = "MORVANE_LAYOUT_CHILD_WATCHED_LEFT";  // report whether Form1's Button1 got there
 constexpr const char* kChildReport = "layout-child: ";
 
 struct TChildReport {
@@ -1047,6 +1050,55 @@ TEST_F(LayoutFileTest, FileTooBigForMemoryChangesNothing) {
     EXPECT_EQ(child.Value("stream-size"), "0");
 }
 
+// Form1's Button1 at Left 999 early in the file, and a list of four million
+// empty items in its last record: the file passes its checks, then memory
+// runs out while it is applied.
+TEST_F(LayoutFileTest, LoadIsAllOrNothingWhenMemoryRunsOut) {
+    if (kAddressSanitizer) GTEST_SKIP() << "the address sanitizer does not run under a limit of address space";
+    ShowTool();
+    Save();
+    ShowTool();
+    auto records = WalkRecords(ReadBytes(LayoutFile()));
+    ASSERT_EQ(records.size(), kRecordCount);
+    constexpr size_t kForm1Button1 = 2;
+    ASSERT_EQ(std::string(kSavedControls[kForm1Button1].Window) + "." + kSavedControls[kForm1Button1].Name, "Form1.Button1");
+    RecordBytes& button = records[kForm1Button1].Bytes;
+    std::string left = "\x04Left";
+    auto at = std::search(button.begin(), button.end(), left.begin(), left.end());
+    ASSERT_NE(at, button.end());
+    size_t value = static_cast<size_t>(at - button.begin()) + left.size();
+    ASSERT_EQ(button.at(value), 0x02) << "Left as an 8-bit integer";
+    button = Replaced(button, value, value + 2, {0x03, 0xE7, 0x03});
+    RecordBytes items{0x01};
+    constexpr size_t kItems = size_t{1} << 22;
+    items.reserve(2 * kItems + 2);
+    for (size_t i = 0; i < kItems; ++i) items.insert(items.end(), {0x06, 0x00});
+    items.push_back(0x00);
+    RecordBytes& list = records.back().Bytes;
+    ASSERT_EQ(ValueOf(records.back().Decoded, "Items.Strings"), nullptr);
+    list = Replaced(list, list.size() - 2, list.size() - 2, Entry("Items.Strings", items));
+    RecordBytes file;
+    for (const auto& r : records) file.insert(file.end(), r.Bytes.begin(), r.Bytes.end());
+    WriteBytes(LayoutFile(), file);
+
+    // Where memory runs out depends on the machine: the first limit at which
+    // memory ran out while the file was applied is the one that counts. A
+    // run that loads the file whole, or that Qt's list widget ends by itself,
+    // as it may when memory runs out inside it, is passed over.
+    bool applied = false;
+    for (const char* spare : {"1500", "1600", "1800", "1300", "2000"}) {
+        SCOPED_TRACE(std::string("spare MB ") + spare);
+        TChildReport child = RunChild(Folder(), "load", {{kChildAddressSpace, spare}, {kChildWatchedLeft, "999"}});
+        if (child.ExitCode != 0 || child.Value("watched-left") != "reached" || child.Boxes().empty()) continue;
+        applied = true;
+        EXPECT_EQ(child.Boxes(), std::vector<std::string>{"Out of memory."}) << child.Output;
+        EXPECT_EQ(child.Value("tool-window"), "open");
+        EXPECT_EQ(child.Value("unchanged"), "yes") << child.Output;
+        break;
+    }
+    EXPECT_TRUE(applied) << "at no limit did the Load get to applying the file and end by itself";
+}
+
 // Run only as the child of the tests above, which name its folder.
 TEST(LayoutFileChildProcess, RunsOneCommandInTheFolderItIsGiven) {
     const char* folder = std::getenv(kChildFolder);
@@ -1078,6 +1130,19 @@ TEST(LayoutFileChildProcess, RunsOneCommandInTheFolderItIsGiven) {
                    std::getenv(kChildOwnPath) ? program.substr(slash + 1) : std::string("morvane"));
     Click(*Form1->Button2);
     std::vector<RecordBytes> before = RecordsOfSavedControls();
+    // Whether the Load moved Form1's Button1 to that place at some moment, as its widget saw it.
+    struct TMoveWatch : QObject {
+        int Left = 0;
+        bool Reached = false;
+        bool eventFilter(QObject* object, QEvent* event) override {
+            if (event->type() == QEvent::Move && static_cast<QWidget*>(object)->x() == Left) Reached = true;
+            return false;
+        }
+    } watch;
+    if (const char* left = std::getenv(kChildWatchedLeft)) {
+        watch.Left = std::atoi(left);
+        WidgetOf(*Form1->Button1)->installEventFilter(&watch);
+    }
 
     rlimit old{};
     if (const char* spare = std::getenv(kChildAddressSpace)) {
@@ -1100,8 +1165,12 @@ TEST(LayoutFileChildProcess, RunsOneCommandInTheFolderItIsGiven) {
     }
 
     report("button1-left", std::to_string(Form3->Button1->Left()));
+    if (std::getenv(kChildWatchedLeft)) report("watched-left", watch.Reached ? "reached" : "not reached");
     report("tool-window", ComponentChangeForm->Visible() ? "open" : "closed");
-    report("unchanged", RecordsOfSavedControls() == before ? "yes" : "no");
+    std::vector<RecordBytes> after = RecordsOfSavedControls();
+    report("unchanged", after == before ? "yes" : "no");
+    for (size_t i = 0; i < std::min(after.size(), before.size()); ++i)
+        if (after[i] != before[i]) report("changed", std::to_string(i + 1));
     report("stream-size", std::to_string(LayoutStream->Size()));
     for (const auto& text : boxes.Texts()) report("box", text);
 }

@@ -1,21 +1,15 @@
 #include "app/ChangeHistory.h"
 
-#include "streaming/RecordReader.h"
+#include "app/ControlRecords.h"
 #include "streaming/RecordWriter.h"
-#include "toolkit/RecordDifference.h"
 
 #include <utility>
 
 namespace {
 
-TResolvedRecord Resolved(const std::vector<uint8_t>& bytes, TControl& control) {
-    size_t consumed = 0;
-    return ResolveRecord(control, DecodeRecord(bytes.data(), bytes.size(), control, consumed));
-}
-
 TRecordDifference Between(const std::vector<uint8_t>& from, const std::vector<uint8_t>& to,
                           const TWatchedControl& watched) {
-    return DifferenceOf(Resolved(from, *watched.Control), Resolved(to, *watched.Control), watched.Kept);
+    return DifferenceBetween(from, to, *watched.Control, watched.Kept);
 }
 
 }  // namespace

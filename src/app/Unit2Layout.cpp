@@ -3,6 +3,8 @@
 
 #include "app/Unit2.h"
 
+#include "app/ControlRecords.h"
+
 #include "streaming/RecordReader.h"
 #include "toolkit/Application.h"
 #include "toolkit/Dialogs.h"
@@ -28,6 +30,28 @@ std::vector<TResolvedRecord> CheckLayoutRecords(TMemoryStream& stream, TLayoutPl
     });
     return records;
 }
+
+namespace {
+
+// A failure at any point, out of memory among them, gives every control back
+// the state it had, then goes on to its message. The file's records are freed
+// first: giving the state back must not wait on the memory they hold.
+void ApplyLayoutRecords(std::vector<TResolvedRecord> records) {
+    std::vector<TResolvedRecord> touched = PropertiesSetBy(records);
+    std::vector<TComponent*> controls;
+    controls.reserve(records.size());
+    for (const auto& record : records) controls.push_back(record.Target);
+    TControlRecords before(std::move(controls));
+    try {
+        for (const auto& record : records) ApplyRecord(record);
+    } catch (...) {
+        std::vector<TResolvedRecord>().swap(records);
+        before.Restore(touched);
+        throw;
+    }
+}
+
+}  // namespace
 
 void TComponentChangeForm::btnSaveClick(TObject*) {
     LayoutStream->Clear();
@@ -55,6 +79,6 @@ void TComponentChangeForm::btnLoadClick(TObject*) {
     TLayoutPlace place;
     std::vector<TResolvedRecord> records = CheckLayoutRecords(*LayoutStream, place);
     recorded.emplace(History, ControlsOfLoad());
-    for (const auto& record : records) ApplyRecord(record);
+    ApplyLayoutRecords(std::move(records));
     Close();
 }

@@ -1,0 +1,39 @@
+#pragma once
+// Controls' records as a Save would write them, taken so that the controls
+// can be given that state again: by undo and redo, and by a Load that fails
+// while it applies its file.
+
+#include "toolkit/Component.h"
+#include "toolkit/Filer.h"
+#include "toolkit/RecordDifference.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// A control's record, resolved against it as a Load would.
+TResolvedRecord ResolvedRecordOf(const std::vector<uint8_t>& bytes, TComponent& control);
+
+// What turns a control's state from one of its records into another; the
+// properties named in kept are left out.
+TRecordDifference DifferenceBetween(const std::vector<uint8_t>& from, const std::vector<uint8_t>& to,
+                                    TComponent& control, const std::vector<std::string>& kept = {});
+
+// The properties that records set, once each, without their values: what
+// applying them may have changed, apart from what follows from it.
+std::vector<TResolvedRecord> PropertiesSetBy(const std::vector<TResolvedRecord>& records);
+
+class TControlRecords {
+public:
+    explicit TControlRecords(std::vector<TComponent*> controls);
+
+    // Gives each control, in the order taken and with its loading state set,
+    // the state of its record again. touched: the properties changed since,
+    // as PropertiesSetBy gives them, in the order of the controls. Only the records taken are decoded,
+    // not the state the controls are in, which may be very large.
+    void Restore(const std::vector<TResolvedRecord>& touched) const;
+
+private:
+    std::vector<TComponent*> controls_;
+    std::vector<std::vector<uint8_t>> records_;
+};
