@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTextEdit>
 #include <QtTest/QTest>
@@ -230,8 +231,11 @@ TEST_F(MainWindowTest, Button2ShowsTheSampleWindowThenTheToolWindowInFront) {
     EXPECT_TRUE(WidgetOf(*ComponentChangeForm)->isVisible());
     EXPECT_EQ(toolShows, 1);
     EXPECT_EQ(QApplication::activeWindow(), WidgetOf(*ComponentChangeForm));
-    EXPECT_EQ(WidgetOf(*Form3)->frameGeometry().topLeft(), QPoint(621, 349));
-    EXPECT_EQ(WidgetOf(*ComponentChangeForm)->frameGeometry().topLeft(), QPoint(739, 59));
+    // The layouts' places stand over the screen's edges: the windows show moved in, the forms keep them.
+    EXPECT_EQ(QPoint(Form3->Left(), Form3->Top()), QPoint(621, 349));
+    EXPECT_EQ(QPoint(ComponentChangeForm->Left(), ComponentChangeForm->Top()), QPoint(739, 59));
+    ExpectShownAtItsPlaceOrMovedIn(*Form3);
+    ExpectShownAtItsPlaceOrMovedIn(*ComponentChangeForm);
     EXPECT_TRUE(Form1->Visible());
 }
 
@@ -260,6 +264,18 @@ TEST_F(MainWindowTest, Button2WithBothWindowsVisibleChangesNothing) {
     EXPECT_EQ(Form3->Top(), 120);
     EXPECT_EQ(WidgetOf(*Form3)->frameGeometry().topLeft(), QPoint(100, 120));
     EXPECT_EQ(QApplication::activeWindow(), WidgetOf(*Form1)) << "neither window is brought to the front";
+}
+
+// The user may leave a window partly off the screen: it stays there, and the form has that place.
+TEST_F(MainWindowTest, AWindowTheUserMovesPartlyOffTheScreenStaysWhereTheUserLeftIt) {
+    Click(*Form1->Button2);
+    QWidget* w = WidgetOf(*Form3);
+    QRect area = w->screen()->availableGeometry();
+    QPoint place(area.right() - 50, area.bottom() - 40);
+    w->move(place);
+    QApplication::processEvents();
+    EXPECT_EQ(QPoint(Form3->Left(), Form3->Top()), place);
+    EXPECT_EQ(w->frameGeometry().topLeft(), place);
 }
 
 TEST_F(MainWindowTest, ClosingTheMainWindowEndsTheProgramEvenWithTheOthersVisible) {

@@ -5,7 +5,9 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
+#include <QRect>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -192,9 +194,65 @@ TEST_F(PlatformTest, ThePlatformThatIsThereOrNamedIsTheOneUsed) {
         EXPECT_EQ(run.ExitCode, 0) << row.what << "\n" << run.Err;
         EXPECT_EQ(run.Value("platform"), row.expected) << row.what << "\n" << run.Err;
         // Where the compositor puts the windows is its own affair; the toolkit keeps the layouts' places.
-        EXPECT_EQ(run.Value("Form1"), "310,219") << row.what;
-        EXPECT_EQ(run.Value("ComponentChangeForm"), "739,59") << row.what;
-        EXPECT_EQ(run.Value("Form3"), "621,349") << row.what;
+        EXPECT_EQ(run.Value("Form1"), "310,219,347,217") << row.what;
+        EXPECT_EQ(run.Value("ComponentChangeForm"), "739,59,277,406") << row.what;
+        EXPECT_EQ(run.Value("Form3"), "621,349,381,360") << row.what;
+    }
+}
+
+std::vector<int> Numbers(const std::string& text) {
+    std::vector<int> numbers;
+    for (const QString& part : QString::fromStdString(text).split(QLatin1Char(',')))
+        numbers.push_back(part.toInt());
+    return numbers;
+}
+
+// The layouts' places put the tool window over the right edge and the sample
+// window over the right and bottom edges of an 800 x 600 screen, and at 1.5
+// (533 x 400 to the program) the main window too; at 2 on 1600 x 1200 it is
+// the tool and sample windows again. Each shows whole on its screen, and the
+// toolkit keeps the layouts' places and sizes; at 1 on 1600 x 1200 all fit
+// and show where the layouts put them.
+TEST(WindowPlacementTest, EveryWindowShowsWithinItsScreensAvailableAreaAtEachScaleFactor) {
+    struct Case {
+        const char* scale;
+        int screenWidth, screenHeight;
+    };
+    const Case cases[] = {{"1", 800, 600}, {"1.5", 800, 600}, {"2", 1600, 1200}, {"1", 1600, 1200}};
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("scale ") + c.scale + ", screen " + std::to_string(c.screenWidth) + " x " +
+                     std::to_string(c.screenHeight));
+        QString config = dir.filePath(QStringLiteral("screen-%1x%2.json").arg(c.screenWidth).arg(c.screenHeight));
+        QFile file(config);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral(R"({"screens": [{"name": "Screen", "x": 0, "y": 0, "width": %1, "height": %2,)"
+                                  R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
+                       .arg(c.screenWidth)
+                       .arg(c.screenHeight)
+                       .toUtf8());
+        file.close();
+        TRun run = RunWith(MORVANE_PLATFORM_PROBE, {{"QT_QPA_PLATFORM", "offscreen:configfile=" + config.toStdString()},
+                                                    {"QT_SCALE_FACTOR", c.scale}});
+        ASSERT_EQ(run.ExitCode, 0) << run.Err;
+        EXPECT_EQ(run.Value("Form1"), "310,219,347,217");
+        EXPECT_EQ(run.Value("ComponentChangeForm"), "739,59,277,406");
+        EXPECT_EQ(run.Value("Form3"), "621,349,381,360");
+        for (const char* name : {"Form1", "ComponentChangeForm", "Form3"}) {
+            SCOPED_TRACE(name);
+            std::vector<int> shown = Numbers(run.Value(std::string(name) + ".shown"));
+            std::vector<int> area = Numbers(run.Value(std::string(name) + ".area"));
+            ASSERT_EQ(shown.size(), 4u) << run.Out;
+            ASSERT_EQ(area.size(), 4u) << run.Out;
+            QRect inArea(area[0], area[1], area[2], area[3]);
+            QRect window(shown[0], shown[1], shown[2], shown[3]);
+            EXPECT_TRUE(inArea.contains(window)) << "shown at " << run.Value(std::string(name) + ".shown")
+                                                 << " in " << run.Value(std::string(name) + ".area");
+            std::vector<int> place = Numbers(run.Value(name));
+            if (inArea.contains(QRect(place[0], place[1], shown[2], shown[3])))
+                EXPECT_EQ(window.topLeft(), QPoint(place[0], place[1])) << "a window that fits shows at its place";
+        }
     }
 }
 

@@ -117,7 +117,8 @@ TEST_F(WindowsTest, EachWindowHasTheLayoutsPlaceSizeCaptionAndFont) {
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(w->windowTitle(), QString::fromUtf8(row.Name));
         EXPECT_EQ(w->size(), QSize(row.Width - 8, row.Height - 27));
-        EXPECT_EQ(w->frameGeometry().topLeft(), QPoint(row.Left, row.Top));
+        EXPECT_EQ(std::vector<int>({row.Window->Left(), row.Window->Top()}), std::vector<int>({row.Left, row.Top}));
+        ExpectShownAtItsPlaceOrMovedIn(*row.Window);
     }
 }
 
@@ -643,7 +644,8 @@ TEST_F(WindowsTest, ClosingAndShowingAgainKeepsTheControlsAndTheirState) {
         EXPECT_EQ(f.StatusBar1->SimpleText(), "Memo1 (16, 16)");
         EXPECT_EQ(Form3->Memo1->Text(), memo);
         EXPECT_EQ(Names(*Form3), (std::vector<std::string>{"Label1", "Memo1", "Button1", "ListBox1"}));
-        EXPECT_EQ(WidgetOf(f)->frameGeometry().topLeft(), QPoint(739, 59));
+        EXPECT_EQ(QPoint(f.Left(), f.Top()), QPoint(739, 59));
+        ExpectShownAtItsPlaceOrMovedIn(f);
     }
     EXPECT_TRUE(boxes_.Shown().empty());
 }

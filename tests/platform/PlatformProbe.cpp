@@ -1,6 +1,7 @@
 // Starts as the program does, on whatever platform the program chooses, shows
 // its three windows as Button2 does and says where it started and where the
-// toolkit holds the windows; then ends. Run by platform_test in a child process.
+// toolkit holds the windows, where they show and their screens' available
+// areas; then ends. Run by platform_test in a child process.
 
 #include "app/Unit1.h"
 #include "app/Unit2.h"
@@ -10,14 +11,23 @@
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QScreen>
 #include <QThread>
+#include <QWindow>
 
 #include <cstdio>
 
 namespace {
 
 void Report(const char* name, const TForm& form) {
-    std::printf("%s=%d,%d\n", name, form.Left(), form.Top());
+    std::printf("%s=%d,%d,%d,%d\n", name, form.Left(), form.Top(), form.Width(), form.Height());
+    for (QWindow* window : QGuiApplication::topLevelWindows()) {
+        if (window->title() != QString::fromLatin1(name) || !window->isVisible()) continue;
+        QRect shown = window->frameGeometry();
+        QRect area = window->screen()->availableGeometry();
+        std::printf("%s.shown=%d,%d,%d,%d\n", name, shown.x(), shown.y(), shown.width(), shown.height());
+        std::printf("%s.area=%d,%d,%d,%d\n", name, area.x(), area.y(), area.width(), area.height());
+    }
 }
 
 int Probe() {

@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScreen>
 #include <QtTest/QTest>
 
 MessageBoxes::MessageBoxes() { ShowRealBoxes(false); }
@@ -82,6 +83,16 @@ std::vector<std::vector<uint8_t>> RecordsOfSavedControls() {
 QWidget* WidgetOf(const TControl& control) {
     TQtPeer* peer = TQtPeer::Of(control);
     return peer ? peer->Widget() : nullptr;
+}
+
+void ExpectShownAtItsPlaceOrMovedIn(const TForm& form) {
+    QWidget* w = WidgetOf(form);
+    ASSERT_NE(w, nullptr) << form.Name();
+    QRect shown = w->frameGeometry();
+    QRect area = w->screen()->availableGeometry();
+    QRect atItsPlace(QPoint(form.Left(), form.Top()), shown.size());
+    if (area.contains(atItsPlace)) EXPECT_EQ(shown.topLeft(), atItsPlace.topLeft()) << form.Name();
+    else EXPECT_TRUE(area.contains(shown)) << form.Name() << " shows at " << shown.x() << "," << shown.y();
 }
 
 void Click(const TControl& control) {

@@ -2,6 +2,7 @@
 // What the tests share: a fresh run of the program in a temporary folder, and
 // a record of every message box, each dismissed at once.
 
+#include "toolkit/Form.h"
 #include "toolkit/WidgetSet.h"
 #include "toolkit/qt/Platform.h"
 
@@ -72,3 +73,6 @@ QWidget* WidgetOf(const TControl& control);
 void Click(const TControl& control);
 void TypeInto(const TControl& control, const std::string& utf8);
 void MouseUpAt(const TControl& control, int x, int y, Qt::MouseButton button = Qt::LeftButton);
+// A window shows at its form's place where it fits in its screen's available
+// area, else moved in to lie whole within it.
+void ExpectShownAtItsPlaceOrMovedIn(const TForm& form);

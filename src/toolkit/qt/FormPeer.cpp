@@ -15,7 +15,11 @@
 #include <QMoveEvent>
 #include <QPalette>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QTimer>
+
+#include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -33,6 +37,26 @@ class TQtFormWidget : public QWidget {
 public:
     explicit TQtFormWidget(TForm& form) : form_(form) {}
 
+    // Shows the window at the form's place, moved in as far as it takes to
+    // lie whole within the available area of its screen; the form keeps its
+    // place. A place the user moved the window to stays as the user left it.
+    void Place() {
+        if (user_moving_) return;
+        QPoint wanted(form_.Left(), form_.Top());
+        QScreen* screen = QGuiApplication::screenAt(wanted);
+        if (!screen) screen = this->screen();
+        QPoint place = wanted;
+        if (screen) {
+            QRect area = screen->availableGeometry();
+            // The frame's margins are known once the window was shown; until then the client's size stands for it.
+            QSize outer = frameGeometry().size().expandedTo(size());
+            place.setX(std::max(area.left(), std::min(wanted.x(), area.left() + area.width() - outer.width())));
+            place.setY(std::max(area.top(), std::min(wanted.y(), area.top() + area.height() - outer.height())));
+        }
+        placed_at_ = place;
+        move(place);
+    }
+
 protected:
     bool focusNextPrevChild(bool next) override {
         if (auto* peer = dynamic_cast<TQtFormPeer*>(TQtPeer::Of(form_))) peer->UpdateTabChainIfChanged();
@@ -47,7 +71,14 @@ protected:
         // On Wayland the compositor places the window and never tells the
         // client where: what Qt reports then is no move of the user's.
         static const bool placesItsWindows = !QGuiApplication::platformName().startsWith(QStringLiteral("wayland"));
-        if (isVisible() && placesItsWindows) Guarded([this] { form_.UserMoved(frameGeometry().x(), frameGeometry().y()); });
+        // Where the program itself put the window is no move of the user's
+        // either: the form keeps the place that had to be moved in.
+        QPoint now = frameGeometry().topLeft();
+        if (!isVisible() || !placesItsWindows || now == placed_at_) return;
+        placed_at_ = now;
+        user_moving_ = true;
+        Guarded([this, now] { form_.UserMoved(now.x(), now.y()); });
+        user_moving_ = false;
     }
     void resizeEvent(QResizeEvent* event) override {
         QSize size = event->size();
@@ -82,6 +113,8 @@ private:
     }
 
     TForm& form_;
+    std::optional<QPoint> placed_at_;
+    bool user_moving_ = false;
 };
 
 TQtFormPeer::TQtFormPeer(TForm& form) : TTypedPeer(form, new TQtFormWidget(form)) {
@@ -120,13 +153,15 @@ bool TQtFormPeer::UpdateOwn(TPeerAspect aspect) {
     TForm& form = Control();
     switch (aspect) {
     case TPeerAspect::Bounds:
-        w->move(form.Left(), form.Top());
         w->resize(std::max(0, form.ClientWidth()), std::max(0, form.ClientHeight()));
+        w->Place();
         return true;
     case TPeerAspect::Caption: w->setWindowTitle(ShownCaption(form.Caption()).Text); return true;
     case TPeerAspect::Visible:
         w->setVisible(form.Visible());
         if (!form.Visible()) return true;
+        // Now with the frame's margins known.
+        w->Place();
         w->raise();
         w->activateWindow();
         UpdateTabChainIfChanged();
