@@ -12,9 +12,50 @@ using TColor = int;
 inline constexpr TColor clBlack = 0x000000;
 inline constexpr TColor clWhite = 0xFFFFFF;
 inline constexpr TColor clRed = 0x0000FF;
-inline constexpr TColor clWindowText = static_cast<int32_t>(0x80000008u);
-inline constexpr TColor clBtnFace = static_cast<int32_t>(0x8000000Fu);
-inline constexpr TColor clWindow = static_cast<int32_t>(0x80000005u);
+
+// The desktop's colours, by the platform's index; a colour with the top bit
+// set and one of these in its low bits stands for the desktop's colour, not
+// for a fixed one.
+enum class TSystemColor {
+    ScrollBar = 0,
+    Background = 1,
+    ActiveCaption = 2,
+    InactiveCaption = 3,
+    Menu = 4,
+    Window = 5,
+    WindowFrame = 6,
+    MenuText = 7,
+    WindowText = 8,
+    CaptionText = 9,
+    ActiveBorder = 10,
+    InactiveBorder = 11,
+    AppWorkSpace = 12,
+    Highlight = 13,
+    HighlightText = 14,
+    BtnFace = 15,
+    BtnShadow = 16,
+    GrayText = 17,
+    BtnText = 18,
+    InactiveCaptionText = 19,
+    BtnHighlight = 20,
+    DkShadow3D = 21,
+    Light3D = 22,
+    InfoText = 23,
+    InfoBk = 24,
+    HotLight = 26,
+    GradientActiveCaption = 27,
+    GradientInactiveCaption = 28,
+    MenuHighlight = 29,
+    MenuBar = 30,
+};
+inline constexpr int SystemColorCount = 30;
+inline constexpr uint32_t SystemColorFlag = 0x80000000u;
+constexpr TColor SystemColor(TSystemColor c) { return static_cast<int32_t>(SystemColorFlag | static_cast<uint32_t>(c)); }
+
+inline constexpr TColor clWindowText = SystemColor(TSystemColor::WindowText);
+inline constexpr TColor clBtnFace = SystemColor(TSystemColor::BtnFace);
+inline constexpr TColor clWindow = SystemColor(TSystemColor::Window);
+inline constexpr TColor clBtnText = SystemColor(TSystemColor::BtnText);
 
 using TFontCharset = int;
 inline constexpr TFontCharset ANSI_CHARSET = 0;

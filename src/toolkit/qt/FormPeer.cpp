@@ -3,8 +3,10 @@
 #include "toolkit/Application.h"
 #include "toolkit/TextCodec.h"
 #include "toolkit/qt/ControlPeers.h"
+#include "toolkit/qt/SystemColors.h"
 
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGuiApplication>
@@ -35,7 +37,7 @@ bool IsTextField(const QWidget* w) {
 // Ctrl keys that no control took.
 class TQtFormWidget : public QWidget {
 public:
-    explicit TQtFormWidget(TForm& form) : form_(form) {}
+    explicit TQtFormWidget(TForm& form) : form_(form) { qApp->installEventFilter(this); }
 
     // Shows the window at the form's place, moved in as far as it takes to
     // lie whole within the available area of its screen; the form keeps its
@@ -88,11 +90,25 @@ protected:
             Guarded([this, size] { form_.UserResized(size.width(), size.height()); });
     }
 
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // A new theme: the desktop colours are the new palette's. Qt tells
+        // the application, not its windows.
+        if (watched == qApp && event->type() == QEvent::ApplicationPaletteChange) ShowColorsAgain(form_);
+        return QWidget::eventFilter(watched, event);
+    }
+
     void keyPressEvent(QKeyEvent* event) override {
         if (!OfferShortCut(*event)) QWidget::keyPressEvent(event);
     }
 
 private:
+    static void ShowColorsAgain(TControl& control) {
+        // A control's font comes with its whole palette, a window's Color included.
+        if (TQtPeer* peer = TQtPeer::Of(control)) peer->Update(TPeerAspect::Font);
+        if (auto* parent = dynamic_cast<TWinControl*>(&control))
+            for (int i = 0; i < parent->ControlCount(); ++i) ShowColorsAgain(*parent->Controls(i));
+    }
+
     // A Ctrl key with a letter or digit that reached the window untaken goes
     // to the form; true when the form took it.
     bool OfferShortCut(QKeyEvent& event) {
@@ -178,9 +194,7 @@ bool TQtFormPeer::UpdateOwn(TPeerAspect aspect) {
         }
         return true;
     case TPeerAspect::Color: {
-        QPalette palette = w->palette();
-        palette.setColor(QPalette::Window, QColor(0xF0, 0xF0, 0xF0));
-        w->setPalette(palette);
+        ShowColours();
         return true;
     }
     case TPeerAspect::Font:
@@ -195,6 +209,11 @@ bool TQtFormPeer::UpdateOwn(TPeerAspect aspect) {
     case TPeerAspect::Highlight: return false;
     }
     return false;
+}
+
+void TQtFormPeer::AddOwnColours(QPalette& palette) const {
+    if (std::optional<QColor> c = ShownColor(Control().Color(), QApplication::palette()))
+        palette.setColor(QPalette::Window, *c);
 }
 
 void AddFormPeers(TPeerTable& table) { table.Add<TForm, TQtFormPeer>(); }

@@ -18,6 +18,8 @@ public:
 protected:
     TAccessibleNaming Naming() const override { return TAccessibleNaming::Caption; }
     bool UpdateOwn(TPeerAspect aspect) override;
+    // The window's background is its Color.
+    void AddOwnColours(QPalette& palette) const override;
 
 private:
     void UpdateTabChain();

@@ -2,7 +2,9 @@
 
 #include "toolkit/Form.h"
 #include "toolkit/qt/HighlightFrame.h"
+#include "toolkit/qt/SystemColors.h"
 
+#include <QApplication>
 #include <QPalette>
 #include <algorithm>
 #include <cstdint>
@@ -106,6 +108,16 @@ void TQtPeer::Update(TPeerAspect aspect) {
     }
 }
 
+void TQtPeer::ShowColours() {
+    // Roles left unset follow the parent, the window's background among them,
+    // and any later change of it.
+    QPalette palette;
+    if (std::optional<QColor> c = ShownColor(control_.Font()->Color(), QApplication::palette()))
+        for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) palette.setColor(role, *c);
+    AddOwnColours(palette);
+    widget_->setPalette(palette);
+}
+
 void TQtPeer::PlaceHighlight() {
     if (!control_.Highlighted() || !control_.Visible() || !widget_->parentWidget()) {
         if (highlight_) highlight_->hide();
@@ -134,13 +146,7 @@ void TQtPeer::UpdateShared(TPeerAspect aspect) {
     case TPeerAspect::Visible: widget_->setVisible(control_.Visible()); break;
     case TPeerAspect::Font: {
         widget_->setFont(ToQFont(*control_.Font()));
-        TColor color = control_.Font()->Color();
-        QPalette palette = widget_->parentWidget() ? widget_->parentWidget()->palette() : QPalette();
-        if (color >= 0) {
-            QColor c(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
-            for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) palette.setColor(role, c);
-        }
-        widget_->setPalette(palette);
+        ShowColours();
         break;
     }
     case TPeerAspect::Parent:

@@ -53,6 +53,10 @@ protected:
     virtual bool UpdateOwn(TPeerAspect aspect) { (void)aspect; return false; }
     void UpdateFocusPolicy();
     virtual TAccessibleNaming Naming() const { return TAccessibleNaming::Purpose; }
+    // The widget's palette: the text in the font's colour, and whatever else
+    // the control has a colour of its own for; every other role is the parent's.
+    void ShowColours();
+    virtual void AddOwnColours(QPalette& palette) const { (void)palette; }
 
 private:
     void ShowAccessibleName();
