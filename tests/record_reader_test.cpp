@@ -151,6 +151,41 @@ TEST_F(RecordReaderTest, OneStreamOfAllRecordsRestoresEveryControlInTurn) {
     EXPECT_EQ(RecordsOfSavedControls(), saved);
 }
 
+// A write overwrites what stands at the position and adds what reaches past
+// the end; a position past the end leaves zeros before the bytes written.
+TEST_F(RecordReaderTest, WritesOverwriteAtThePositionAndGrowTheStreamPastItsEnd) {
+    struct Row {
+        const char* what;
+        int64_t at;
+        RecordBytes expected;
+    };
+    const RecordBytes ab{0x61, 0x62};
+    const Row rows[] = {
+        {"inside", 1, {0x01, 0x61, 0x62, 0x04}},
+        {"across the end", 3, {0x01, 0x02, 0x03, 0x61, 0x62}},
+        {"at the end", 4, {0x01, 0x02, 0x03, 0x04, 0x61, 0x62}},
+        {"past the end", 6, {0x01, 0x02, 0x03, 0x04, 0x00, 0x00, 0x61, 0x62}},
+    };
+    for (const Row& row : rows) {
+        TMemoryStream stream;
+        const RecordBytes start{0x01, 0x02, 0x03, 0x04};
+        stream.Write(start.data(), start.size());
+        stream.SetPosition(row.at);
+        stream.Write(ab.data(), ab.size());
+        EXPECT_EQ(stream.Bytes(), row.expected) << row.what;
+        EXPECT_EQ(stream.Position(), row.at + 2) << row.what;
+    }
+    // A record written over the start of a stream replaces its bytes there.
+    const RecordBytes record = EncodeRecord(*Form3->Button1);
+    TMemoryStream stream;
+    const RecordBytes filler(record.size() + 3, 0xEE);
+    stream.Write(filler.data(), filler.size());
+    stream.SetPosition(0);
+    stream.WriteComponent(*Form3->Button1);
+    EXPECT_EQ(stream.Position(), static_cast<int64_t>(record.size()));
+    EXPECT_EQ(stream.Bytes(), Rec({record, RecordBytes(3, 0xEE)}));
+}
+
 // The worked record cut after each of its first 82 bytes. Inside a value the
 // failure names its entry; anywhere else (the signature, the names, a path
 // still being read, between entries, the two closing zeros) it is bare.

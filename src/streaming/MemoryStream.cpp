@@ -5,6 +5,7 @@
 #include "toolkit/FileIO.h"
 #include "toolkit/SysUtils.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -19,13 +20,23 @@ size_t TMemoryStream::Remaining() const {
 
 void TMemoryStream::Write(const void* bytes, size_t count) {
     if (count == 0) return;
-    size_t end = static_cast<size_t>(position_) + count;
+    const auto* b = static_cast<const uint8_t*>(bytes);
+    const auto at = static_cast<size_t>(position_);
+    const size_t end = at + count;
+    // What reaches past the end is added there rather than zero-filled and
+    // then overwritten; the bytes already there change only once it fits.
+    const size_t size = data_.size();
+    const size_t over = at < size ? std::min(count, size - at) : 0;
     try {
-        if (end > data_.size()) data_.resize(end);
+        if (end > size) {
+            if (at > size) data_.resize(at);
+            data_.insert(data_.end(), b + over, b + count);
+        }
     } catch (const std::bad_alloc&) {
+        data_.resize(size);
         throw EStreamError(msg::MemoryStreamError);
     }
-    std::memcpy(data_.data() + position_, bytes, count);
+    if (over > 0) std::memcpy(data_.data() + at, b, over);
     position_ = static_cast<int64_t>(end);
 }
 
@@ -54,8 +65,23 @@ void TMemoryStream::LoadFromFile(const std::string& fileName) {
 }
 
 void TMemoryStream::WriteComponent(const TComponent& component) {
-    std::vector<uint8_t> bytes = EncodeRecord(component);
-    Write(bytes.data(), bytes.size());
+    if (position_ != Size()) {
+        std::vector<uint8_t> bytes = EncodeRecord(component);
+        Write(bytes.data(), bytes.size());
+        return;
+    }
+    // At the end, as a save writes record after record, straight into the buffer.
+    const size_t start = data_.size();
+    try {
+        AppendRecord(data_, component);
+    } catch (const std::bad_alloc&) {
+        data_.resize(start);
+        throw EStreamError(msg::MemoryStreamError);
+    } catch (...) {
+        data_.resize(start);
+        throw;
+    }
+    position_ = Size();
 }
 
 void TMemoryStream::ReadComponent(TComponent& component) { ApplyRecord(ReadRecord(*this, component)); }

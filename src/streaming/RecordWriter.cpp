@@ -3,66 +3,13 @@
 #include "streaming/ValueCode.h"
 #include "toolkit/TypInfo.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace {
-
-// An ordinal property at its declared default is left out; a property
-// declared without one is always written.
-template <class MakeValue>
-std::optional<TValue> UnlessDefault(const TPersistent& o, const TPropInfo& p, MakeValue make) {
-    int64_t v = p.GetOrd(o);
-    if (p.Default && v == *p.Default) return std::nullopt;
-    return make(p, v);
-}
-
-// An integer goes as the name its type gives the value, where it gives one.
-std::optional<TValue> IntegerValue(const TPropInfo& p, int64_t v) {
-    const auto* named = p.Type ? p.Type->FindValue(v) : nullptr;
-    return named ? TValue::Ident(std::string(named->Name)) : TValue::Int(v);
-}
-
-std::optional<TValue> CharValue(const TPropInfo&, int64_t v) { return TValue::Str(std::string(1, static_cast<char>(v))); }
-
-std::optional<TValue> BooleanValue(const TPropInfo&, int64_t v) { return TValue::Bool(v != 0); }
-
-// A value that its enumeration has no name for cannot be written.
-std::optional<TValue> EnumerationValue(const TPropInfo& p, int64_t v) {
-    const auto* named = p.Type->FindValue(v);
-    if (!named) return std::nullopt;
-    return TValue::Ident(std::string(named->Name));
-}
-
-std::optional<TValue> SetValue(const TPropInfo& p, int64_t v) {
-    TValue set = TValue::Of(TValueKind::Set);
-    for (const auto& member : p.Type->Values)  // in ascending order of member
-        if (v & (int64_t{1} << member.Value)) set.Members.emplace_back(member.Name);
-    return set;
-}
-
-// What a published property's entry holds, or nothing when it is left out.
-// Object properties are not values: their own entries follow instead.
-std::optional<TValue> StoredValue(const TPersistent& o, const TPropInfo& p) {
-    switch (p.Kind) {
-    case TPropKind::Integer: return UnlessDefault(o, p, IntegerValue);
-    case TPropKind::Char: return UnlessDefault(o, p, CharValue);
-    case TPropKind::Boolean: return UnlessDefault(o, p, BooleanValue);
-    case TPropKind::Enumeration: return UnlessDefault(o, p, EnumerationValue);
-    case TPropKind::Set: return UnlessDefault(o, p, SetValue);
-    case TPropKind::String: {
-        std::string v = p.GetStr(o);
-        if (v.empty()) return std::nullopt;
-        return TValue::Str(std::move(v));
-    }
-    case TPropKind::Collection: return TValue::Of(TValueKind::Collection);  // the toolkit's collections hold no items
-    case TPropKind::Object:
-    case TPropKind::Method:
-    case TPropKind::Defined: return std::nullopt;
-    }
-    return std::nullopt;
-}
 
 class Writer {
 public:
@@ -72,7 +19,7 @@ public:
         Bytes(kRecordSignature, 4);
         ShortText(c.ClassName());
         ShortText(c.Name());
-        Properties(c, "");
+        Properties(c);
         Byte(0);  // end of properties
         Byte(0);  // end of child records: a control's own window owns its children
     }
@@ -102,7 +49,7 @@ private:
     }
 
     // Names and paths longer than 255 bytes are cut; no name of this program comes near.
-    void ShortText(const std::string& s) {
+    void ShortText(std::string_view s) {
         size_t n = s.size() > 255 ? 255 : s.size();
         Byte(static_cast<uint8_t>(n));
         Bytes(s.data(), n);
@@ -118,7 +65,7 @@ private:
         else Little(v);
     }
 
-    void Text(const std::string& s, int code = -1) {
+    void Text(std::string_view s, int code = -1) {
         if (s.size() <= 255 && code != static_cast<int>(ValueCode::LString)) {
             Code(ValueCode::String);
             Byte(static_cast<uint8_t>(s.size()));
@@ -131,7 +78,7 @@ private:
 
     void Ident(std::string_view name) {
         Code(ValueCode::Ident);
-        ShortText(std::string(name));
+        ShortText(name);
     }
 
 public:
@@ -235,31 +182,133 @@ private:
         Value(value);
     }
 
+    // The path of the object under way (its property names, each with a
+    // dot) and then name, cut as ShortText cuts, without building the string.
+    void EntryPath(const std::string& name) {
+        size_t n = std::min<size_t>(path_.size() + name.size(), 255);
+        Byte(static_cast<uint8_t>(n));
+        size_t head = std::min(n, path_.size());
+        Bytes(path_.data(), head);
+        Bytes(name.data(), n - head);
+    }
+
     // The published properties in their class's order, then the entries the
     // object defines for itself. An object property's own entries follow
     // under its name.
-    void Properties(const TPersistent& o, const std::string& prefix) {
+    void Properties(const TPersistent& o) {
         for (const TPropInfo* p : o.ClassType()->Properties()) {
             if (!p->Writable() || (p->Stored && !p->Stored(o))) continue;
-            if (p->Kind == TPropKind::Object) {
-                if (TPersistent* sub = p->GetObj(o)) Properties(*sub, prefix + p->Name + ".");
-            } else if (std::optional<TValue> v = StoredValue(o, *p)) {
-                Entry(prefix + p->Name, *v);
+            if (p->Kind != TPropKind::Object) {
+                Published(o, *p);
+            } else if (TPersistent* sub = p->GetObj(o)) {
+                const size_t outer = path_.size();
+                path_.append(p->Name).push_back('.');
+                Properties(*sub);
+                path_.resize(outer);
             }
         }
-        for (const TPropInfo* p : o.ClassType()->DefinedProperties())
-            if (std::optional<TValue> v = p->WriteValue(o)) Entry(prefix + p->Name, *v);
+        for (const TPropInfo* p : o.ClassType()->DefinedProperties()) Defined(o, *p);
     }
 
+    // A published property's entry, unless it is left out: an ordinal at its
+    // declared default (one declared without a default is always written), an
+    // empty string, an enumeration's value that has no name. Object properties
+    // are not values: their own entries follow instead.
+    void Published(const TPersistent& o, const TPropInfo& p) {
+        switch (p.Kind) {
+        case TPropKind::Integer:
+        case TPropKind::Char:
+        case TPropKind::Boolean:
+        case TPropKind::Enumeration:
+        case TPropKind::Set: {
+            int64_t v = p.GetOrd(o);
+            if (!p.Default || v != *p.Default) Ordinal(p, v);
+            return;
+        }
+        case TPropKind::String: {
+            std::string v = p.GetStr(o);
+            if (v.empty()) return;
+            EntryPath(p.Name);
+            Text(v);
+            return;
+        }
+        case TPropKind::Collection:  // the toolkit's collections hold no items
+            EntryPath(p.Name);
+            Code(ValueCode::Collection);
+            Byte(0);
+            return;
+        case TPropKind::Object:
+        case TPropKind::Method:
+        case TPropKind::Defined: return;
+        }
+    }
+
+    void Ordinal(const TPropInfo& p, int64_t v) {
+        switch (p.Kind) {
+        case TPropKind::Integer: {  // as the name its type gives the value, where it gives one
+            const auto* named = p.Type ? p.Type->FindValue(v) : nullptr;
+            EntryPath(p.Name);
+            if (named) Ident(named->Name);
+            else Integer(v);
+            return;
+        }
+        case TPropKind::Char: {
+            const char c = static_cast<char>(v);
+            EntryPath(p.Name);
+            Text(std::string_view(&c, 1));
+            return;
+        }
+        case TPropKind::Boolean:
+            EntryPath(p.Name);
+            Code(v != 0 ? ValueCode::True : ValueCode::False);
+            return;
+        case TPropKind::Enumeration:
+            if (const auto* named = p.Type->FindValue(v)) {
+                EntryPath(p.Name);
+                Ident(named->Name);
+            }
+            return;
+        case TPropKind::Set:
+            EntryPath(p.Name);
+            Code(ValueCode::Set);
+            for (const auto& member : p.Type->Values)  // in ascending order of member
+                if (v & (int64_t{1} << member.Value)) ShortText(member.Name);
+            Byte(0);
+            return;
+        default: return;
+        }
+    }
+
+    void Defined(const TPersistent& o, const TPropInfo& p) {
+        if (p.SizedBytes) {
+            if (const std::string* bytes = p.SizedBytes(o)) {
+                const auto n = static_cast<uint32_t>(bytes->size());
+                EntryPath(p.Name);
+                Code(ValueCode::Binary);
+                Little(static_cast<uint32_t>(n + 4));
+                Little(n);
+                Bytes(bytes->data(), bytes->size());
+            }
+            return;
+        }
+        if (std::optional<TValue> v = p.WriteValue(o)) {
+            EntryPath(p.Name);
+            Value(*v);
+        }
+    }
+
+    std::string path_;
     std::vector<uint8_t>& out_;
 };
 
 }  // namespace
 
+void AppendRecord(std::vector<uint8_t>& out, const TComponent& component) { Writer(out).Record(component); }
+
 std::vector<uint8_t> EncodeRecord(const TComponent& component) {
     std::vector<uint8_t> out;
     out.reserve(128);
-    Writer(out).Record(component);
+    AppendRecord(out, component);
     return out;
 }
 

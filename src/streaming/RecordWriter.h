@@ -10,6 +10,8 @@
 // ancestor: its published properties that differ from their defaults, then the
 // entries its parts define for themselves. Events are never written.
 std::vector<uint8_t> EncodeRecord(const TComponent& component);
+// The same record added at the end of out.
+void AppendRecord(std::vector<uint8_t>& out, const TComponent& component);
 
 // A record as a tree says it: each value in the form its value code names,
 // or, where it names none, as a component's record would hold it. The records

@@ -25,12 +25,9 @@ std::vector<TPropInfo> DataEntry() {
     TPropInfo p;
     p.Name = "Data";
     p.ValueKind = TValueKind::Binary;
-    p.WriteValue = [](const TPersistent& o) -> std::optional<TValue> {
+    p.SizedBytes = [](const TPersistent& o) -> const std::string* {
         const auto& bmp = static_cast<const TBitmap&>(o);
-        if (bmp.Empty()) return std::nullopt;
-        TValue v = TValue::Of(TValueKind::Binary);
-        v.Text = TBitmap::DataOf(bmp.BmpBytes());
-        return v;
+        return bmp.Empty() ? nullptr : &bmp.BmpBytes();
     };
     p.CheckValue = [](const TValue& v) {
         if (v.Kind != TValueKind::Binary || v.Text.size() < 4) throw EReadError(msg::InvalidPropertyValue);

@@ -52,6 +52,10 @@ struct TPropInfo {
     // Defined entries (a string list's Strings, a bitmap's Data).
     TValueKind ValueKind = TValueKind::Null;                              // the kind of value its reader takes
     std::function<std::optional<TValue>(const TPersistent&)> WriteValue;  // nullopt: nothing to write
+    // In place of WriteValue, a binary entry whose bytes are a 4-byte length
+    // and then bytes the object holds (a bitmap's BMP file), which the record
+    // writer then copies once, from there. Null: nothing to write.
+    std::function<const std::string*(const TPersistent&)> SizedBytes;
     std::function<void(const TValue&)> CheckValue;                        // throws when unfit
     std::function<void(TPersistent&, const TValue&)> ReadValue;
     std::function<void(TPersistent&)> Clear;                              // the state that writes nothing
