@@ -3,9 +3,11 @@
 #include "streaming/ValueCode.h"
 #include "toolkit/SysUtils.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <string_view>
 
 namespace {
 
@@ -99,6 +101,19 @@ public:
         size_t n = Byte();
         return Take(n);
     }
+
+    // A short text's bytes where they stand in the data.
+    std::string_view ShortView() {
+        size_t n = Byte();
+        Need(n);
+        std::string_view s(reinterpret_cast<const char*>(data_ + pos_), n);
+        pos_ += n;
+        return s;
+    }
+
+    // Room for as many entries as wanted, and no more than the bytes left
+    // could hold (each takes two bytes or more).
+    size_t EntriesRoom(size_t wanted) const { return std::min<size_t>((size_ - pos_) / 2, wanted); }
 
     // One value; BytesFailed with the bare message when unfit or when the bytes end.
     TValue Value(int depth) {
@@ -285,6 +300,9 @@ private:
 
 namespace {
 
+// About as many entries as a saved control's record holds.
+constexpr size_t kEntriesOfAControl = 16;
+
 // How the bytes of one record failed, and where.
 struct TByteFault {
     enum { None, Failed, ChildRecords } Kind = None;
@@ -297,11 +315,14 @@ struct TByteFault {
 };
 
 // Decodes the bytes of one record as far as they go; consumed is the record's
-// length when they decode whole.
-TByteFault DecodeBytes(const uint8_t* data, size_t size, TComponentRecord& r, size_t& consumed) {
+// length when they decode whole. room: how many entries to make room for at
+// once, for a record read for a control and let go after (a file's records
+// all kept get none, so that many small records cannot claim much memory).
+TByteFault DecodeBytes(const uint8_t* data, size_t size, TComponentRecord& r, size_t& consumed, size_t room) {
     Decoder d(data, size);
     TByteFault fault;
     size_t value_at = 0;
+    std::string_view path;  // of the entry under way, in the data
     fault.InHeader = true;
     try {
         d.Signature();
@@ -309,12 +330,13 @@ TByteFault DecodeBytes(const uint8_t* data, size_t size, TComponentRecord& r, si
         r.ClassName = d.ShortText();
         r.Name = d.ShortText();
         fault.InHeader = false;
+        r.Entries.reserve(d.EntriesRoom(room));
         while (d.Peek() != 0) {
-            fault.Path = d.ShortText();
+            path = d.ShortView();
             fault.InEntry = true;
             value_at = d.Position();
             TValue value = d.Value(0);
-            r.Entries.push_back({fault.Path, std::move(value)});
+            r.Entries.push_back({std::string(path), std::move(value)});
             fault.InEntry = false;
         }
         d.Byte();
@@ -332,7 +354,10 @@ TByteFault DecodeBytes(const uint8_t* data, size_t size, TComponentRecord& r, si
         fault.Message = std::move(failed.Message);
     }
     fault.Offset = d.FaultOffset();
-    if (fault.InEntry) fault.Code = d.At(value_at);
+    if (fault.InEntry) {
+        fault.Path = std::string(path);
+        fault.Code = d.At(value_at);
+    }
     return fault;
 }
 
@@ -356,7 +381,7 @@ EReadError FaultError(const TByteFault& fault, const std::string& label) {
 
 TComponentRecord DecodeRecord(const uint8_t* data, size_t size, const TComponent& target, size_t& consumed) {
     TComponentRecord r;
-    TByteFault fault = DecodeBytes(data, size, r, consumed);
+    TByteFault fault = DecodeBytes(data, size, r, consumed, kEntriesOfAControl);
     if (fault.Kind != TByteFault::None) ThrowDecodeFailure(fault, r, target);
     return r;
 }
@@ -367,7 +392,7 @@ TDecodedFile DecodeRecords(const uint8_t* data, size_t size) {
     while (offset < size) {
         TDecodedRecord decoded{offset, {}};
         size_t consumed = 0;
-        TByteFault fault = DecodeBytes(data + offset, size - offset, decoded.Record, consumed);
+        TByteFault fault = DecodeBytes(data + offset, size - offset, decoded.Record, consumed, 0);
         if (fault.Kind != TByteFault::None) {
             const TComponentRecord& r = decoded.Record;
             file.Failure = TDecodeFailure{FaultError(fault, r.Name.empty() ? r.ClassName : r.Name).Message(),
@@ -384,7 +409,7 @@ TDecodedFile DecodeRecords(const uint8_t* data, size_t size) {
 TResolvedRecord ReadRecord(TMemoryStream& stream, TComponent& target) {
     size_t consumed = 0;
     TComponentRecord record = DecodeRecord(stream.Current(), stream.Remaining(), target, consumed);
-    TResolvedRecord resolved = ResolveRecord(target, record);
+    TResolvedRecord resolved = ResolveRecord(target, std::move(record));
     stream.Skip(consumed);
     return resolved;
 }
@@ -402,7 +427,7 @@ std::string Described(const std::string& className, const std::string& name) {
 TResolvedRecord ReadLayoutRecord(TMemoryStream& stream, TComponent& target, int number) {
     size_t consumed = 0;
     TComponentRecord record;
-    TByteFault fault = DecodeBytes(stream.Current(), stream.Remaining(), record, consumed);
+    TByteFault fault = DecodeBytes(stream.Current(), stream.Remaining(), record, consumed, kEntriesOfAControl);
     // A record that names another control is that control's, whatever follows
     // its name: what a rename to that name or its damaged entries would say
     // does not concern this control.
@@ -410,7 +435,7 @@ TResolvedRecord ReadLayoutRecord(TMemoryStream& stream, TComponent& target, int 
         throw EReadError(Format(kRecordOfAnotherControl, {IntToStr(number), Described(record.ClassName, record.Name),
                                                           Described(target.ClassName(), target.Name())}));
     if (fault.Kind != TByteFault::None) ThrowDecodeFailure(fault, record, target);
-    TResolvedRecord resolved = ResolveRecord(target, record);
+    TResolvedRecord resolved = ResolveRecord(target, std::move(record));
     stream.Skip(consumed);
     return resolved;
 }

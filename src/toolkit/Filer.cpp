@@ -3,6 +3,9 @@
 #include "toolkit/Application.h"
 #include "toolkit/SysUtils.h"
 
+#include <optional>
+#include <type_traits>
+
 namespace {
 
 [[noreturn]] void Invalid() { throw EReadError(msg::InvalidPropertyValue); }
@@ -60,7 +63,9 @@ TValue CheckSet(const TPropInfo& prop, const TValue& value) {
     return TValue::Int(mask);
 }
 
-TValue CheckValue(const TPropInfo& prop, const TValue& value) {
+// The ordinal that an ordinal property's value stands for; nothing for texts,
+// collections and defined values, which are kept as read.
+std::optional<TValue> CheckValue(const TPropInfo& prop, const TValue& value) {
     if (!TakesValueKind(prop, value.Kind)) Invalid();
     switch (prop.Kind) {
     case TPropKind::Integer: return CheckInteger(prop, value);
@@ -70,14 +75,14 @@ TValue CheckValue(const TPropInfo& prop, const TValue& value) {
     case TPropKind::Enumeration:
     case TPropKind::Boolean: return CheckEnumeration(prop, value);
     case TPropKind::Set: return CheckSet(prop, value);
-    case TPropKind::String: return value;
+    case TPropKind::String: return std::nullopt;
     case TPropKind::Collection:
         // The toolkit's collections hold no items that a stream could bring.
         if (!value.CollectionItems.empty()) Invalid();
-        return value;
+        return std::nullopt;
     case TPropKind::Defined:
         prop.CheckValue(value);
-        return value;
+        return std::nullopt;
     case TPropKind::Object:
     case TPropKind::Method: break;
     }
@@ -139,8 +144,38 @@ std::pair<TPersistent*, const TPropInfo*> ResolvePath(const TPersistent& root, s
 
 TResolvedEntry ResolveEntry(const TPersistent& root, const TPropertyEntry& entry) {
     auto [object, prop] = ResolvePath(root, entry.Path);
-    return {object, prop, CheckValue(*prop, entry.Value)};
+    std::optional<TValue> ordinal = CheckValue(*prop, entry.Value);
+    return {object, prop, ordinal ? std::move(*ordinal) : entry.Value};
 }
+
+namespace {
+
+TResolvedEntry ResolveEntry(const TPersistent& root, TPropertyEntry&& entry) {
+    auto [object, prop] = ResolvePath(root, entry.Path);
+    std::optional<TValue> ordinal = CheckValue(*prop, entry.Value);
+    return {object, prop, ordinal ? std::move(*ordinal) : std::move(entry.Value)};
+}
+
+// Entries are resolved in order, the first refused wrapped with the component's name.
+template <class Record>
+TResolvedRecord Resolve(TComponent& target, Record&& record) {
+    TResolvedRecord out;
+    out.Target = &target;
+    out.Name = ReadComponentName(target, record.Name);
+    target.ValidateRename(out.Name);
+    out.Entries.reserve(record.Entries.size());
+    for (auto& entry : record.Entries) {
+        try {
+            if constexpr (std::is_const_v<std::remove_reference_t<Record>>) out.Entries.push_back(ResolveEntry(target, entry));
+            else out.Entries.push_back(ResolveEntry(target, std::move(entry)));
+        } catch (const Exception& e) {
+            throw EntryError(MessageName(target, out.Name), entry.Path, e.Message());
+        }
+    }
+    return out;
+}
+
+}  // namespace
 
 void ApplyEntry(const TResolvedEntry& e) {
     switch (e.Prop->Kind) {
@@ -157,21 +192,10 @@ void ApplyEntry(const TResolvedEntry& e) {
     }
 }
 
-TResolvedRecord ResolveRecord(TComponent& target, const TComponentRecord& record) {
-    TResolvedRecord out;
-    out.Target = &target;
-    out.Name = ReadComponentName(target, record.Name);
-    target.ValidateRename(out.Name);
-    std::string label = MessageName(target, out.Name);
-    out.Entries.reserve(record.Entries.size());
-    for (const auto& entry : record.Entries) {
-        try {
-            out.Entries.push_back(ResolveEntry(target, entry));
-        } catch (const Exception& e) {
-            throw EntryError(label, entry.Path, e.Message());
-        }
-    }
-    return out;
+TResolvedRecord ResolveRecord(TComponent& target, const TComponentRecord& record) { return Resolve(target, record); }
+
+TResolvedRecord ResolveRecord(TComponent& target, TComponentRecord&& record) {
+    return Resolve(target, std::move(record));
 }
 
 void ApplyRecord(const TResolvedRecord& record) {

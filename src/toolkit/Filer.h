@@ -45,6 +45,8 @@ void ApplyEntry(const TResolvedEntry& entry);
 // Checks a whole record against a component: its name, then each entry, the
 // failures wrapped as "Error reading <name>.<path>: <message>".
 TResolvedRecord ResolveRecord(TComponent& target, const TComponentRecord& record);
+// The same, taking the record's values instead of copying them.
+TResolvedRecord ResolveRecord(TComponent& target, TComponentRecord&& record);
 // Renames, sets every entry and completes the loading of the component.
 void ApplyRecord(const TResolvedRecord& record);
 

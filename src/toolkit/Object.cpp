@@ -70,6 +70,12 @@ const std::vector<const TPropInfo*>& TMetaClass::DefinedProperties() const {
 
 const TPropInfo* TMetaClass::FindProperty(std::string_view name) const {
     Build();
-    auto it = by_name_.find(UpperCase(name));
+    // The upper-cased name goes into a key kept for the thread, which keeps
+    // its room from one look-up to the next instead of a string each time.
+    thread_local std::string key;
+    key.assign(name);
+    for (char& c : key)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    auto it = by_name_.find(key);
     return it == by_name_.end() ? nullptr : it->second;
 }
