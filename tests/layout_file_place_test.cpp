@@ -66,11 +66,26 @@ TProcessRun RunAsUser(const QString& program, const QStringList& arguments, cons
     return RunToEnd(child, program, arguments, 120000);
 }
 
+// A copy of this test program that the child's user may run: the build folder
+// may lie in a folder only its owner can enter (a clone inside mktemp -d).
+QString ChildProgram() {
+    static QTemporaryDir folder;
+    static const QString program = [] {
+        QString copy = folder.path() + "/layout_file_place_child";
+        if (::chmod(folder.path().toStdString().c_str(), 0755) != 0 ||
+            !QFile::copy(QCoreApplication::applicationFilePath(), copy))
+            return QCoreApplication::applicationFilePath();
+        QFile::setPermissions(copy, QFile::permissions(copy) | QFileDevice::ExeOther | QFileDevice::ReadOther);
+        return copy;
+    }();
+    return program;
+}
+
 // This test program again, running only the child test below.
 TReport RunChild(const std::string& folder, const std::string& command, QProcessEnvironment env) {
     env.insert(kChildFolder, QString::fromStdString(folder));
     env.insert(kChildCommand, QString::fromStdString(command));
-    TProcessRun run = RunAsUser(QCoreApplication::applicationFilePath(), {"--gtest_filter=LayoutFilePlaceChild.*"}, env);
+    TProcessRun run = RunAsUser(ChildProgram(), {"--gtest_filter=LayoutFilePlaceChild.*"}, env);
     TReport report{{"output", run.Out}, {"exit", std::to_string(run.Exit)}};
     const std::string& output = run.Out;
     size_t at = 0;
