@@ -1,5 +1,7 @@
 #include "toolkit/qt/ClassicStyle.h"
 
+#include "toolkit/qt/WholePixelLines.h"
+
 #include <QApplication>
 #include <QPainter>
 #include <QProxyStyle>
@@ -7,6 +9,14 @@
 #include <QStyleOptionGroupBox>
 
 namespace {
+
+// Fusion's colour for the one-pixel frame of a memo, a rich edit and every
+// other styled panel: its outline colour, a little lighter.
+QColor PanelFrameColour(const QPalette& palette) {
+    QColor outline = palette.window().style() == Qt::TexturePattern ? QColor(0, 0, 0, 160)
+                                                                    : palette.window().color().darker(140);
+    return outline.lighter(108);
+}
 
 class ClassicStyle : public QProxyStyle {
 public:
@@ -23,6 +33,17 @@ public:
         case PM_CheckBoxLabelSpacing: return 4;
         default: return QProxyStyle::pixelMetric(metric, option, widget);
         }
+    }
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override {
+        // Fusion's own frame, with its line kept whole at a fractional scale
+        // factor. A popup's frame (a combo box's list) is Fusion's menu panel.
+        if (element == PE_Frame && !(widget && widget->windowType() == Qt::Popup)) {
+            FillRing(*painter, option->rect, PanelFrameColour(option->palette));
+            return;
+        }
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
     }
 
     QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl sub,
@@ -50,12 +71,11 @@ public:
             return;
         }
         painter->save();
-        // An etched frame: a dark line with a light one beside it.
-        QRect frame = subControlRect(CC_GroupBox, option, SC_GroupBoxFrame, widget).adjusted(0, 0, -1, -1);
-        painter->setPen(box->palette.color(QPalette::Mid));
-        painter->drawRect(frame.adjusted(0, 0, -1, -1));
-        painter->setPen(box->palette.color(QPalette::Light));
-        painter->drawRect(frame.adjusted(1, 1, 0, 0));
+        // An etched frame: a dark line, and a light one beside it one pixel
+        // further down and to the right, drawn over the dark one where they cross.
+        QRect frame = subControlRect(CC_GroupBox, option, SC_GroupBoxFrame, widget);
+        FillRing(*painter, frame.adjusted(0, 0, -1, -1), box->palette.color(QPalette::Mid));
+        FillRing(*painter, frame.adjusted(1, 1, 0, 0), box->palette.color(QPalette::Light));
         QRect label = subControlRect(CC_GroupBox, option, SC_GroupBoxLabel, widget);
         if (!label.isEmpty()) {
             painter->fillRect(label, box->palette.brush(QPalette::Window));
