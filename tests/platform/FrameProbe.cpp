@@ -1,0 +1,82 @@
+// Starts as the program does, shows its three windows as Button2 does, and
+// writes the picture of each control named on the command line as its window
+// shows it, in the screen's device pixels: frame_probe <folder>
+// <window>.<control>... writes <folder>/<window>.<control>.png. It also says
+// the palette's window and base colours, which a frame stands out from. Run
+// by frames_test in a child process, since the scale factor has to be in the
+// environment before Qt starts.
+
+#include "app/Unit1.h"
+#include "app/Unit2.h"
+#include "app/Unit3.h"
+#include "toolkit/Application.h"
+#include "toolkit/qt/Peer.h"
+#include "toolkit/qt/Platform.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QGroupBox>
+#include <QImage>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+// A group box's frame starts below the top of the box, and its caption stands
+// on the top line; the caption is cleared, and the picture is the frame's.
+QRect FramePart(TControl& control, QWidget& widget) {
+    auto* box = qobject_cast<QGroupBox*>(&widget);
+    if (!box) return widget.rect();
+    control.SetCaption("");
+    QStyleOptionGroupBox option;
+    option.initFrom(box);
+    return box->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxFrame, box);
+}
+
+// Every device pixel that the control's part of its window touches, also
+// those that it covers only in part at a fractional ratio.
+QImage AsShown(TControl& control) {
+    QWidget* widget = TQtPeer::Of(control)->Widget();
+    QWidget* window = widget->window();
+    QRect part = FramePart(control, *widget).translated(widget->mapTo(window, QPoint(0, 0)));
+    QImage shown = window->grab().toImage();
+    qreal ratio = shown.devicePixelRatio();
+    int left = int(std::floor(part.left() * ratio)), top = int(std::floor(part.top() * ratio));
+    int right = int(std::ceil((part.right() + 1) * ratio)), bottom = int(std::ceil((part.bottom() + 1) * ratio));
+    return shown.copy(left, top, right - left, bottom - top);
+}
+
+int Probe() {
+    Application->Initialize();
+    Application->SetTitle("Morvane");
+    Application->CreateForm(Form1);
+    Application->CreateForm(ComponentChangeForm);
+    Application->CreateForm(Form3);
+    Form1->Show();
+    Form1->Button2->Click();
+    QStringList arguments = QApplication::arguments();
+    QDir folder(arguments.value(1));
+    for (const QString& name : arguments.mid(2)) {
+        QStringList path = name.split(QLatin1Char('.'));
+        TComponent* form = Application->FindComponent(path.value(0).toStdString());
+        auto* control = form ? dynamic_cast<TControl*>(form->FindComponent(path.value(1).toStdString())) : nullptr;
+        if (!control || !TQtPeer::Of(*control)) {
+            std::fprintf(stderr, "no control shows as %s\n", name.toUtf8().constData());
+            return 1;
+        }
+        if (!AsShown(*control).save(folder.filePath(name + QStringLiteral(".png")), "PNG")) return 1;
+    }
+    QPalette palette = QApplication::palette();
+    std::printf("ratio=%g\n", TQtPeer::Of(*Form1)->Widget()->devicePixelRatio());
+    std::printf("window=%s\nbase=%s\n", palette.color(QPalette::Window).name().toUtf8().constData(),
+                palette.color(QPalette::Base).name().toUtf8().constData());
+    std::fflush(stdout);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { return RunProgram(argc, argv, Probe); }
