@@ -1050,6 +1050,57 @@ TEST_F(LayoutFileTest, FileTooBigForMemoryChangesNothing) {
     EXPECT_EQ(child.Value("stream-size"), "0");
 }
 
+// The records as one file, with these bytes added to the last record's entries.
+RecordBytes WithEntriesInTheLastRecord(std::vector<TFileRecord> records, const RecordBytes& entries) {
+    RecordBytes& last = records.back().Bytes;
+    last = Replaced(last, last.size() - 2, last.size() - 2, entries);
+    RecordBytes file;
+    for (const auto& r : records) file.insert(file.end(), r.Bytes.begin(), r.Bytes.end());
+    return file;
+}
+
+// The entry of a list of four million empty items.
+RecordBytes FourMillionListItems() {
+    RecordBytes items{0x01};
+    constexpr size_t kItems = size_t{1} << 22;
+    items.reserve(2 * kItems + 2);
+    for (size_t i = 0; i < kItems; ++i) items.insert(items.end(), {0x06, 0x00});
+    items.push_back(0x00);
+    return Entry("Items.Strings", items);
+}
+
+// A file of 8 MB of tiny parts that fails at its very end is refused with
+// its message within eight times its size: checking a list of empty items
+// took 130 times, a run of small entries 60 times, and inside a limit of
+// memory the program was killed or said "Out of memory." instead.
+TEST_F(LayoutFileTest, RefusedFileOfTinyPartsIsRefusedWithinEightTimesItsSize) {
+    if (kAddressSanitizer) GTEST_SKIP() << "the address sanitizer does not run under a limit of address space";
+    ShowTool();
+    Save();
+    ShowTool();
+    const auto records = WalkRecords(ReadBytes(LayoutFile()));
+    ASSERT_EQ(ValueOf(records.back().Decoded, "Items.Strings"), nullptr);
+    RecordBytes left_entries;
+    for (int i = 0; i < 1200000; ++i) left_entries.insert(left_entries.end(), {0x04, 'L', 'e', 'f', 't', 0x02, 0x01});
+    const struct {
+        const char* What;
+        RecordBytes Entries;
+    } rows[] = {{"four million empty list items", FourMillionListItems()},
+                {"1.2 million entries of Left", left_entries}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.What);
+        RecordBytes file = WithEntriesInTheLastRecord(records, row.Entries);
+        file.pop_back();
+        WriteBytes(LayoutFile(), file);
+        const std::string spare = std::to_string(8 * file.size() / (1024 * 1024));
+        TChildReport child = RunChild(Folder(), "load", {{kChildAddressSpace, spare}});
+        EXPECT_EQ(child.ExitCode, 0) << child.Output;
+        EXPECT_EQ(child.Boxes(), std::vector<std::string>{"Stream read error."}) << child.Output;
+        EXPECT_EQ(child.Value("tool-window"), "open");
+        EXPECT_EQ(child.Value("unchanged"), "yes");
+    }
+}
+
 // Form1's Button1 at Left 999 early in the file, and a list of four million
 // empty items in its last record: the file passes its checks, then memory
 // runs out while it is applied.
@@ -1069,24 +1120,15 @@ TEST_F(LayoutFileTest, LoadIsAllOrNothingWhenMemoryRunsOut) {
     size_t value = static_cast<size_t>(at - button.begin()) + left.size();
     ASSERT_EQ(button.at(value), 0x02) << "Left as an 8-bit integer";
     button = Replaced(button, value, value + 2, {0x03, 0xE7, 0x03});
-    RecordBytes items{0x01};
-    constexpr size_t kItems = size_t{1} << 22;
-    items.reserve(2 * kItems + 2);
-    for (size_t i = 0; i < kItems; ++i) items.insert(items.end(), {0x06, 0x00});
-    items.push_back(0x00);
-    RecordBytes& list = records.back().Bytes;
     ASSERT_EQ(ValueOf(records.back().Decoded, "Items.Strings"), nullptr);
-    list = Replaced(list, list.size() - 2, list.size() - 2, Entry("Items.Strings", items));
-    RecordBytes file;
-    for (const auto& r : records) file.insert(file.end(), r.Bytes.begin(), r.Bytes.end());
-    WriteBytes(LayoutFile(), file);
+    WriteBytes(LayoutFile(), WithEntriesInTheLastRecord(records, FourMillionListItems()));
 
     // Where memory runs out depends on the machine: the first limit at which
     // memory ran out while the file was applied is the one that counts. A
     // run that loads the file whole, or that Qt's list widget ends by itself,
     // as it may when memory runs out inside it, is passed over.
     bool applied = false;
-    for (const char* spare : {"1500", "1600", "1800", "1300", "2000"}) {
+    for (const char* spare : {"100", "200", "300", "400", "600", "800"}) {
         SCOPED_TRACE(std::string("spare MB ") + spare);
         TChildReport child = RunChild(Folder(), "load", {{kChildAddressSpace, spare}, {kChildWatchedLeft, "999"}});
         if (child.ExitCode != 0 || child.Value("watched-left") != "reached" || child.Boxes().empty()) continue;

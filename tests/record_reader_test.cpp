@@ -14,6 +14,8 @@
 
 #include <QImage>
 
+#include <malloc.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -24,21 +26,31 @@
 
 // While a cap is set, any single allocation above it fails: a reader that
 // allocated on a length's word alone would meet std::bad_alloc here instead
-// of reporting the damage.
+// of reporting the damage. The bytes held and their peak are counted too.
 namespace {
 std::atomic<size_t> g_allocation_cap{SIZE_MAX};
+std::atomic<size_t> g_held{0};
+std::atomic<size_t> g_peak_held{0};
 }  // namespace
 
 void* operator new(std::size_t n) {
     if (n > g_allocation_cap.load(std::memory_order_relaxed)) throw std::bad_alloc();
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
+    void* p = std::malloc(n ? n : 1);
+    if (!p) throw std::bad_alloc();
+    size_t held = g_held.fetch_add(malloc_usable_size(p)) + malloc_usable_size(p);
+    size_t peak = g_peak_held.load();
+    while (held > peak && !g_peak_held.compare_exchange_weak(peak, held)) {
+    }
+    return p;
 }
 void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    if (p) g_held.fetch_sub(malloc_usable_size(p));
+    std::free(p);
+}
+void operator delete[](void* p) noexcept { operator delete(p); }
+void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
+void operator delete[](void* p, std::size_t) noexcept { operator delete(p); }
 
 namespace {
 
@@ -46,6 +58,16 @@ class AllocationCap {
 public:
     explicit AllocationCap(size_t bytes) { g_allocation_cap = bytes; }
     ~AllocationCap() { g_allocation_cap = SIZE_MAX; }
+};
+
+// The most that the program held at once since it was made, beyond what it held then.
+class PeakHeld {
+public:
+    PeakHeld() : start_(g_held.load()) { g_peak_held = start_; }
+    size_t Beyond() const { return g_peak_held.load() - start_; }
+
+private:
+    size_t start_;
 };
 
 
@@ -425,6 +447,71 @@ TEST_F(RecordReaderTest, DamagedRecordsFailWithTheirMessageAndChangeNothing) {
         EXPECT_FALSE(target.Loading());
     }
     EXPECT_TRUE(boxes_.Texts().empty());
+}
+
+// A refused record made of millions of tiny parts is refused within a small
+// multiple of its bytes: one whole value for each empty text of a list, kept
+// before the record was checked, took over a hundred times the file's size,
+// and a part its property refuses is not kept at all.
+TEST_F(RecordReaderTest, RefusedRecordOfTinyPartsTakesAtMostEightTimesItsBytes) {
+    ShowTheTool();
+    const RecordBytes worked = WorkedRecord();
+    const RecordBytes list_box = EncodeRecord(*Form3->ListBox1);
+    const RecordBytes bar = EncodeRecord(*ComponentChangeForm->StatusBar1);
+    const size_t panels = FindShortText(bar, "Panels") + 7;
+    auto times = [](size_t n, const RecordBytes& part) {
+        RecordBytes out;
+        out.reserve(n * part.size());
+        for (size_t i = 0; i < n; ++i) out.insert(out.end(), part.begin(), part.end());
+        return out;
+    };
+    constexpr size_t kMillions = size_t{1} << 22;
+    const RecordBytes empty_texts = times(kMillions, {0x06, 0x00});
+    const RecordBytes texts_list = Rec({"Items.Strings", {0x01}, empty_texts, {0x00}});
+    const RecordBytes bold_members = times(kMillions / 4, Rec({"fsBold"}));
+    auto list_box_target = [] () -> TControl& { return *Form3->ListBox1; };
+    auto button = [] () -> TControl& { return *Form3->Button1; };
+
+    struct Row {
+        const char* name;
+        std::function<TControl&()> target;
+        RecordBytes bytes;
+        std::string message;
+    } rows[] = {
+        {"four million empty texts, then the record cut", list_box_target,
+         Slice(WithEntry(list_box, texts_list), 0, list_box.size() + texts_list.size() - 1), "Stream read error"},
+        {"four million empty texts, then true", list_box_target,
+         WithEntry(list_box, Rec({"Items.Strings", {0x01}, empty_texts, {0x09, 0x00}})),
+         "Error reading ListBox1.Items.Strings: Invalid property value"},
+        {"eight million trues as a list's items", list_box_target,
+         WithEntry(list_box, Rec({"Items.Strings", {0x01}, times(2 * kMillions, {0x09}), {0x00}})),
+         "Error reading ListBox1.Items.Strings: Invalid property value"},
+        {"a button's Left given four million texts", button,
+         WithEntry(worked, Rec({"Left", {0x01}, empty_texts, {0x00}})), "Error reading Button1.Left: Invalid property value"},
+        {"four million empty items in a collection", [] () -> TControl& { return *ComponentChangeForm->StatusBar1; },
+         Replaced(bar, panels, panels + 2, Rec({{0x0E}, times(kMillions, {0x01, 0x00}), {0x00}})),
+         "Error reading StatusBar1.Panels: Invalid property value"},
+        {"a million bold members, then one the set does not have", button,
+         WithEntry(worked, Rec({"Font.Style", {0x0B}, bold_members, "fsWide", {0x00}})),
+         "Error reading Button1.Font.Style: Invalid property value"},
+        {"a million bold members, then the record cut", button,
+         Rec({Slice(worked, 0, worked.size() - 2), "Font.Style", {0x0B}, bold_members}),
+         "Error reading Button1.Font.Style: Stream read error"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        TMemoryStream stream;
+        stream.Write(row.bytes.data(), row.bytes.size());
+        stream.SetPosition(0);
+        PeakHeld peak;
+        try {
+            stream.ReadComponent(row.target());
+            ADD_FAILURE() << "read a refused record";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), row.message);
+        }
+        EXPECT_LE(peak.Beyond(), 8 * row.bytes.size()) << "bytes " << row.bytes.size();
+    }
 }
 
 // A glyph's picture is taken only when it decodes: its header being whole is

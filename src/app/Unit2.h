@@ -105,6 +105,9 @@ struct TLayoutPlace {
 // The checks that Load makes of the records in a stream, from its position,
 // before it changes anything: one record per saved control, each of the
 // control's class and name, decoding whole and every entry fit for the
-// control. Returns them ready to apply, the stream's position after the last;
-// raises the failure that Load shows. Nothing changes but the position and place.
-std::vector<TResolvedRecord> CheckLayoutRecords(TMemoryStream& stream, TLayoutPlace& place);
+// control. Returns how many records there were, the stream's position after
+// the last; raises the failure that Load shows. Keeps nothing of the records,
+// and changes nothing but the position and place.
+int CheckLayoutRecords(TMemoryStream& stream, TLayoutPlace& place);
+// Records that passed those checks, from the stream's position, ready to apply.
+std::vector<TResolvedRecord> ReadLayoutRecords(TMemoryStream& stream);

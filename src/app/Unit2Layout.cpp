@@ -22,11 +22,19 @@ void ForEachSavedControl(const std::function<void(TControl&)>& visit) {
     }
 }
 
-std::vector<TResolvedRecord> CheckLayoutRecords(TMemoryStream& stream, TLayoutPlace& place) {
+int CheckLayoutRecords(TMemoryStream& stream, TLayoutPlace& place) {
+    int count = 0;
+    ForEachSavedControl([&](TControl& control) {
+        place = {++count, stream.Bytes().size() - stream.Remaining()};
+        CheckLayoutRecord(stream, control, place.Record);
+    });
+    return count;
+}
+
+std::vector<TResolvedRecord> ReadLayoutRecords(TMemoryStream& stream) {
     std::vector<TResolvedRecord> records;
     ForEachSavedControl([&](TControl& control) {
-        place = {static_cast<int>(records.size()) + 1, stream.Bytes().size() - stream.Remaining()};
-        records.push_back(ReadLayoutRecord(stream, control, place.Record));
+        records.push_back(ReadLayoutRecord(stream, control, static_cast<int>(records.size()) + 1));
     });
     return records;
 }
@@ -75,9 +83,14 @@ void TComponentChangeForm::btnLoadClick(TObject*) {
     }
     LayoutStream->LoadFromFile(LayoutFileName);
 
-    // The whole file is checked against the controls before any of them changes.
+    // The whole file is checked against the controls before any of them
+    // changes, then read again to be applied: a refused file is refused in
+    // the memory of its largest value.
     TLayoutPlace place;
-    std::vector<TResolvedRecord> records = CheckLayoutRecords(*LayoutStream, place);
+    const int64_t start = LayoutStream->Position();
+    CheckLayoutRecords(*LayoutStream, place);
+    LayoutStream->SetPosition(start);
+    std::vector<TResolvedRecord> records = ReadLayoutRecords(*LayoutStream);
     recorded.emplace(History, ControlsOfLoad());
     ApplyLayoutRecords(std::move(records));
     Close();

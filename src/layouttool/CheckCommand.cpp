@@ -55,9 +55,9 @@ int CheckCommand(const TArguments& args, int& argc, char** argv) {
         return 1;
     }
     TLayoutPlace place;
-    size_t records = 0;
+    int records = 0;
     try {
-        records = CheckLayoutRecords(stream, place).size();
+        records = CheckLayoutRecords(stream, place);
     } catch (...) {
         // Shown as the Load button's failure is shown, by the application's exception display.
         Application->HandleException();

@@ -35,6 +35,7 @@ TDecodedFile Decoded(const std::string& file) {
 TValue Plain(TValue v) {
     v.Code = -1;
     if (v.Kind == TValueKind::Int64) v.Kind = TValueKind::Integer;
+    v.TextItems.ForgetCodes();
     for (auto& item : v.Items) item = Plain(std::move(item));
     for (auto& item : v.CollectionItems) {
         item.Order = Plain(std::move(item.Order));

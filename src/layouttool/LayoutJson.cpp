@@ -105,7 +105,11 @@ std::string Value(const TValue& v) {
     }
     case TValueKind::List: {
         std::string items = "[";
-        for (size_t i = 0; i < v.Items.size(); ++i) items += (i ? "," : "") + Value(v.Items[i]);
+        const char* comma = "";
+        ForEachListItem(v, [&](const TValue& item) {
+            items += comma + Value(item);
+            comma = ",";
+        });
         out += Field("items", items + "]");
         break;
     }

@@ -374,11 +374,12 @@ private:
         Advance();
         TValue v = TValue::Of(TValueKind::List);
         while (!IsPunct(')')) {
-            if (!v.Items.empty()) Expect(',');
+            if (ListCount(v) != 0) Expect(',');
             size_t at = token_.Offset;
-            v.Items.push_back(Value(depth + 1));
+            TValue item = Value(depth + 1);
             // 0x00 is the end of the list in the record.
-            if (v.Items.back().Kind == TValueKind::Null) throw Fault{at, "null cannot stand in a list"};
+            if (item.Kind == TValueKind::Null) throw Fault{at, "null cannot stand in a list"};
+            AddListItem(v, std::move(item));
         }
         Advance();
         return v;

@@ -76,7 +76,11 @@ std::string ValueText(const TValue& v) {
     }
     case TValueKind::List: {
         std::string out = "(";
-        for (size_t i = 0; i < v.Items.size(); ++i) out += (i ? ", " : "") + ValueText(v.Items[i]);
+        const char* comma = "";
+        ForEachListItem(v, [&](const TValue& item) {
+            out += comma + ValueText(item);
+            comma = ", ";
+        });
         return out + ")";
     }
     case TValueKind::Collection: {

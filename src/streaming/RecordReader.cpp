@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -17,11 +18,18 @@ struct BytesFailed {
     std::string Message;
 };
 
+// A value's bytes are whole, yet the property it is for cannot take it.
+struct ValueRefused {};
+
 constexpr const char* kChildRecords = "%s: a control record cannot hold the records of other controls";
 
 // The kind of value that a value code brings; none for a code the format does not have.
 bool IsIntegerCode(uint8_t code) {
     return code >= static_cast<uint8_t>(ValueCode::Int8) && code <= static_cast<uint8_t>(ValueCode::Int32);
+}
+
+bool IsTextCode(uint8_t code) {
+    return code == static_cast<uint8_t>(ValueCode::String) || code == static_cast<uint8_t>(ValueCode::LString);
 }
 
 std::optional<TValueKind> KindOfCode(uint8_t code) {
@@ -103,17 +111,24 @@ public:
     }
 
     // A short text's bytes where they stand in the data.
-    std::string_view ShortView() {
-        size_t n = Byte();
-        Need(n);
-        std::string_view s(reinterpret_cast<const char*>(data_ + pos_), n);
-        pos_ += n;
-        return s;
-    }
+    std::string_view ShortView() { return View(Byte()); }
+    // A long text's, after its 32-bit length.
+    std::string_view LongView() { return View(Little<uint32_t>()); }
 
     // Room for as many entries as wanted, and no more than the bytes left
     // could hold (each takes two bytes or more).
     size_t EntriesRoom(size_t wanted) const { return std::min<size_t>((size_ - pos_) / 2, wanted); }
+
+    // An entry's value for the property it sets. What that property cannot
+    // take inside the value (a list's item of another kind, a collection's
+    // item, a set's unknown member) is not kept: the rest of the value is read
+    // through, so that a fault in its bytes still counts, then ValueRefused.
+    TValue ValueFor(const TPropInfo& prop) {
+        fit_ = &prop;
+        TValue v = Value(0);
+        fit_ = nullptr;
+        return v;
+    }
 
     // One value; BytesFailed with the bare message when unfit or when the bytes end.
     TValue Value(int depth) {
@@ -130,7 +145,8 @@ public:
         std::vector<TPropertyEntry> entries;
         while (Peek() != 0) {
             std::string path = ShortText();
-            entries.push_back({std::move(path), Value(depth)});
+            TValue value = Value(depth);
+            if (keep_) entries.push_back({std::move(path), std::move(value)});
         }
         ++pos_;
         return entries;
@@ -161,7 +177,7 @@ private:
         case ValueCode::False: return TValue::Of(TValueKind::False);
         case ValueCode::True: return TValue::Of(TValueKind::True);
         case ValueCode::Nil: return TValue::Of(TValueKind::Nil);
-        case ValueCode::Set: return Set();
+        case ValueCode::Set: return Set(depth);
         case ValueCode::Collection: return Collection(depth);
         }
         Fault(pos_ - 1, msg::InvalidPropertyValue);
@@ -180,34 +196,107 @@ private:
         return v;
     }
 
-    // Values up to their closing 0x00.
+    // The property that the value at depth 0 is for, when the reader was given one.
+    const TPropInfo* Fit(int depth) const { return depth == 0 ? fit_ : nullptr; }
+
+    // Reads the rest of a value the property refuses, keeping none of it.
+    template <class ReadRest>
+    [[noreturn]] void Refuse(ReadRest readRest) {
+        keep_ = false;
+        readRest();
+        throw ValueRefused{};
+    }
+
+    // Values up to their closing 0x00. Texts are kept in one run of bytes,
+    // with room made at once for those that stand whole in the data.
     TValue List(int depth) {
         TValue v = TValue::Of(TValueKind::List);
-        while (Peek() != 0) v.Items.push_back(Value(depth + 1));
+        const TPropInfo* fit = Fit(depth);
+        if (keep_) {
+            auto [count, bytes] = TextRun();
+            v.TextItems.Reserve(count, bytes);
+        }
+        while (Peek() != 0) {
+            uint8_t code = Peek();
+            if (IsTextCode(code) && v.Items.empty()) {
+                ++pos_;
+                std::string_view text = code == static_cast<uint8_t>(ValueCode::String) ? ShortView() : LongView();
+                if (keep_) v.TextItems.Add(text, code);
+                continue;
+            }
+            std::optional<TValueKind> kind = KindOfCode(code);
+            if (fit && !(kind && TakesListItemKind(*fit, *kind)))
+                Refuse([&] {
+                    while (Peek() != 0) Value(depth + 1);
+                    ++pos_;
+                });
+            TValue item = Value(depth + 1);
+            if (keep_) AddListItem(v, std::move(item));
+        }
         ++pos_;
         return v;
     }
 
-    // Member names up to one of length 0.
-    TValue Set() {
+    // Member names up to one of length 0; a member named twice is kept once
+    // when the set is read for a property, which takes each member once.
+    TValue Set(int depth) {
         TValue v = TValue::Of(TValueKind::Set);
-        for (std::string m = ShortText(); !m.empty(); m = ShortText()) v.Members.push_back(std::move(m));
+        const TPropInfo* fit = Fit(depth);
+        for (std::string_view m = ShortView(); !m.empty(); m = ShortView()) {
+            if (fit && !TakesSetMember(*fit, m))
+                Refuse([&] {
+                    while (!ShortView().empty()) {
+                    }
+                });
+            if (!keep_ || (fit && std::find(v.Members.begin(), v.Members.end(), m) != v.Members.end())) continue;
+            v.Members.emplace_back(m);
+        }
         return v;
     }
 
     // Items up to their closing 0x00, each 0x01 and its property entries.
     TValue Collection(int depth) {
         TValue v = TValue::Of(TValueKind::Collection);
+        const TPropInfo* fit = Fit(depth);
+        if (fit && Peek() != 0 && !TakesCollectionItems(*fit))
+            Refuse([&] {
+                while (Peek() != 0) CollectionItem(depth);
+                ++pos_;
+            });
         while (Peek() != 0) {
-            TCollectionItem item;
-            // An item may carry its order as an integer before its entries.
-            if (IsIntegerCode(Peek())) item.Order = Value(depth + 1);
-            if (Byte() != static_cast<uint8_t>(ValueCode::List)) Fault(pos_ - 1, msg::InvalidPropertyValue);
-            item.Entries = Entries(depth + 1);
-            v.CollectionItems.push_back(std::move(item));
+            TCollectionItem item = CollectionItem(depth);
+            if (keep_) v.CollectionItems.push_back(std::move(item));
         }
         ++pos_;
         return v;
+    }
+
+    TCollectionItem CollectionItem(int depth) {
+        TCollectionItem item;
+        // An item may carry its order as an integer before its entries.
+        if (IsIntegerCode(Peek())) item.Order = Value(depth + 1);
+        if (Byte() != static_cast<uint8_t>(ValueCode::List)) Fault(pos_ - 1, msg::InvalidPropertyValue);
+        item.Entries = Entries(depth + 1);
+        return item;
+    }
+
+    // How many texts stand one after another from here, and their bytes, as
+    // far as the data holds them whole.
+    std::pair<size_t, size_t> TextRun() const {
+        size_t at = pos_, count = 0, bytes = 0;
+        while (at < size_ && IsTextCode(data_[at])) {
+            bool is_short = data_[at] == static_cast<uint8_t>(ValueCode::String);
+            size_t head = is_short ? 2 : 5;
+            if (head > size_ - at) break;
+            uint64_t n = data_[at + 1];
+            if (!is_short)
+                for (size_t i = 1; i < 4; ++i) n |= static_cast<uint64_t>(data_[at + 1 + i]) << (8 * i);
+            if (n > size_ - at - head) break;
+            at += head + static_cast<size_t>(n);
+            ++count;
+            bytes += static_cast<size_t>(n);
+        }
+        return {count, bytes};
     }
 
     // A number of the given kind, with the bytes it was read from.
@@ -222,11 +311,17 @@ private:
         if (n > size_ - pos_) Fault(pos_, msg::ReadError);
     }
 
-    std::string Take(uint64_t n) {
-        Need(n);  // checked before anything is allocated
-        std::string s(reinterpret_cast<const char*>(data_ + pos_), static_cast<size_t>(n));
+    std::string_view View(uint64_t n) {
+        Need(n);
+        std::string_view s(reinterpret_cast<const char*>(data_ + pos_), static_cast<size_t>(n));
         pos_ += static_cast<size_t>(n);
         return s;
+    }
+
+    // Checked before anything is allocated; nothing is, for a value not kept.
+    std::string Take(uint64_t n) {
+        std::string_view s = View(n);
+        return keep_ ? std::string(s) : std::string();
     }
 
     template <class T>
@@ -266,6 +361,8 @@ private:
     size_t size_;
     size_t pos_ = 0;
     size_t fault_ = 0;
+    const TPropInfo* fit_ = nullptr;  // the property of the entry whose value is read
+    bool keep_ = true;                // false while the rest of a refused value is read through
 };
 
 // A reader that takes a record entry by entry meets a rename that fails, or
@@ -279,7 +376,7 @@ private:
     const std::string label = MessageName(target, name);
     for (const auto& entry : decoded) {
         try {
-            ResolveEntry(target, entry);
+            CheckEntry(target, entry.Path, entry.Value);
         } catch (const Exception& e) {
             throw EntryError(label, entry.Path, e.Message());
         }
@@ -314,11 +411,45 @@ struct TByteFault {
     size_t Offset = 0;         // the first byte missing, or the byte that does not fit
 };
 
+// The property that an entry of target sets, when it takes a value of the
+// kind whose code stands first in the entry's value; none when target
+// refuses the path or the kind. A code the format does not have is a fault
+// of the bytes, which the value's reading meets.
+const TPropInfo* PropertyTaking(const TComponent& target, std::string_view path, std::optional<uint8_t> code) {
+    const TPropInfo* prop = nullptr;
+    try {
+        prop = ResolvePath(target, path).second;
+    } catch (const Exception&) {
+        return nullptr;
+    }
+    std::optional<TValueKind> kind = code ? KindOfCode(*code) : std::nullopt;
+    return kind && !TakesValueKind(*prop, *kind) ? nullptr : prop;
+}
+
+// The control a record is decoded for, if any. Checking only, each entry is
+// checked against the control as soon as it is read, then let go, and the
+// record holds no entries: a record of millions of small entries is checked in
+// the memory of one. The failures are those that reading entry by entry meets,
+// thrown as they are met: the header's (through Header, before anything
+// else), the rename's, each entry's.
+struct TReadFor {
+    const TComponent* Target = nullptr;
+    bool CheckOnly = false;
+    std::function<void(const TComponentRecord&)> Header;
+};
+
 // Decodes the bytes of one record as far as they go; consumed is the record's
 // length when they decode whole. room: how many entries to make room for at
 // once, for a record read for a control and let go after (a file's records
 // all kept get none, so that many small records cannot claim much memory).
-TByteFault DecodeBytes(const uint8_t* data, size_t size, TComponentRecord& r, size_t& consumed, size_t room) {
+// With a target, decoding stops at the first entry that the target refuses
+// by its path, its kind of value or a part of its value: what reading entry by
+// entry would meet there comes before anything further on in the bytes, so
+// that a refused value is never held whole, however large its bytes.
+TByteFault DecodeBytes(const uint8_t* data, size_t size, TComponentRecord& r, size_t& consumed, size_t room,
+                       const TReadFor& readFor) {
+    const TComponent* target = readFor.Target;
+    std::string label;  // the control as the messages of a check name it
     Decoder d(data, size);
     TByteFault fault;
     size_t value_at = 0;
@@ -330,14 +461,36 @@ TByteFault DecodeBytes(const uint8_t* data, size_t size, TComponentRecord& r, si
         r.ClassName = d.ShortText();
         r.Name = d.ShortText();
         fault.InHeader = false;
-        r.Entries.reserve(d.EntriesRoom(room));
+        if (readFor.CheckOnly) {
+            if (readFor.Header) readFor.Header(r);
+            const std::string name = ReadComponentName(*target, r.Name);
+            target->ValidateRename(name);
+            label = MessageName(*target, name);
+        } else {
+            r.Entries.reserve(d.EntriesRoom(room));
+        }
         while (d.Peek() != 0) {
             path = d.ShortView();
             fault.InEntry = true;
             value_at = d.Position();
-            TValue value = d.Value(0);
-            r.Entries.push_back({std::string(path), std::move(value)});
+            TValue value;
+            if (target) {
+                const TPropInfo* prop = PropertyTaking(*target, path, d.At(value_at));
+                if (!prop) throw ValueRefused{};
+                value = d.ValueFor(*prop);
+            } else {
+                value = d.Value(0);
+            }
             fault.InEntry = false;
+            if (readFor.CheckOnly) {
+                try {
+                    CheckEntry(*target, path, value);
+                } catch (const Exception& e) {
+                    throw EntryError(label, std::string(path), e.Message());
+                }
+                continue;
+            }
+            r.Entries.push_back({std::string(path), std::move(value)});
         }
         d.Byte();
         // A control is read on its own: the controls placed on it have records of their own.
@@ -352,8 +505,12 @@ TByteFault DecodeBytes(const uint8_t* data, size_t size, TComponentRecord& r, si
     } catch (BytesFailed& failed) {
         fault.Kind = TByteFault::Failed;
         fault.Message = std::move(failed.Message);
+        fault.Offset = d.FaultOffset();
+    } catch (const ValueRefused&) {
+        fault.Kind = TByteFault::Failed;
+        fault.Message = msg::InvalidPropertyValue;
+        fault.Offset = value_at;
     }
-    fault.Offset = d.FaultOffset();
     if (fault.InEntry) {
         fault.Path = std::string(path);
         fault.Code = d.At(value_at);
@@ -381,7 +538,7 @@ EReadError FaultError(const TByteFault& fault, const std::string& label) {
 
 TComponentRecord DecodeRecord(const uint8_t* data, size_t size, const TComponent& target, size_t& consumed) {
     TComponentRecord r;
-    TByteFault fault = DecodeBytes(data, size, r, consumed, kEntriesOfAControl);
+    TByteFault fault = DecodeBytes(data, size, r, consumed, kEntriesOfAControl, {&target});
     if (fault.Kind != TByteFault::None) ThrowDecodeFailure(fault, r, target);
     return r;
 }
@@ -392,7 +549,7 @@ TDecodedFile DecodeRecords(const uint8_t* data, size_t size) {
     while (offset < size) {
         TDecodedRecord decoded{offset, {}};
         size_t consumed = 0;
-        TByteFault fault = DecodeBytes(data + offset, size - offset, decoded.Record, consumed, 0);
+        TByteFault fault = DecodeBytes(data + offset, size - offset, decoded.Record, consumed, 0, {});
         if (fault.Kind != TByteFault::None) {
             const TComponentRecord& r = decoded.Record;
             file.Failure = TDecodeFailure{FaultError(fault, r.Name.empty() ? r.ClassName : r.Name).Message(),
@@ -422,20 +579,34 @@ std::string Described(const std::string& className, const std::string& name) {
     return Printable(className) + " " + (name.empty() ? std::string("(unnamed)") : Printable(name));
 }
 
+// A record that names another control is that control's, whatever follows
+// its name: what a rename to that name or its damaged entries would say
+// does not concern this control.
+void CheckRecordIsOf(const TComponentRecord& record, const TComponent& target, int number) {
+    if (record.ClassName != target.ClassName() || record.Name != target.Name())
+        throw EReadError(Format(kRecordOfAnotherControl, {IntToStr(number), Described(record.ClassName, record.Name),
+                                                          Described(target.ClassName(), target.Name())}));
+}
+
 }  // namespace
 
 TResolvedRecord ReadLayoutRecord(TMemoryStream& stream, TComponent& target, int number) {
     size_t consumed = 0;
     TComponentRecord record;
-    TByteFault fault = DecodeBytes(stream.Current(), stream.Remaining(), record, consumed, kEntriesOfAControl);
-    // A record that names another control is that control's, whatever follows
-    // its name: what a rename to that name or its damaged entries would say
-    // does not concern this control.
-    if (!fault.InHeader && (record.ClassName != target.ClassName() || record.Name != target.Name()))
-        throw EReadError(Format(kRecordOfAnotherControl, {IntToStr(number), Described(record.ClassName, record.Name),
-                                                          Described(target.ClassName(), target.Name())}));
+    TByteFault fault = DecodeBytes(stream.Current(), stream.Remaining(), record, consumed, kEntriesOfAControl, {&target});
+    if (!fault.InHeader) CheckRecordIsOf(record, target, number);
     if (fault.Kind != TByteFault::None) ThrowDecodeFailure(fault, record, target);
     TResolvedRecord resolved = ResolveRecord(target, std::move(record));
     stream.Skip(consumed);
     return resolved;
+}
+
+void CheckLayoutRecord(TMemoryStream& stream, const TComponent& target, int number) {
+    size_t consumed = 0;
+    TComponentRecord record;
+    TReadFor check{&target, true, [&](const TComponentRecord& r) { CheckRecordIsOf(r, target, number); }};
+    TByteFault fault = DecodeBytes(stream.Current(), stream.Remaining(), record, consumed, kEntriesOfAControl, check);
+    // Every entry read before a fault of the bytes has passed its checks.
+    if (fault.Kind != TByteFault::None) ThrowDecodeFailure(fault, record, target);
+    stream.Skip(consumed);
 }

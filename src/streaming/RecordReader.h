@@ -30,6 +30,10 @@ TResolvedRecord ReadRecord(TMemoryStream& stream, TComponent& target);
 // program's controls: the record for the number-th control (from 1) must
 // also bear that control's class name and name, else EReadError naming both.
 TResolvedRecord ReadLayoutRecord(TMemoryStream& stream, TComponent& target, int number);
+// The same checks, keeping nothing: what checking a record takes is what its
+// largest value takes, however many entries it holds. Throws what
+// ReadLayoutRecord would; on success the position stands after the record.
+void CheckLayoutRecord(TMemoryStream& stream, const TComponent& target, int number);
 
 // The records of a layout file as its bytes say, with no control to check
 // them against: what a person or another program is shown of the file.

@@ -102,6 +102,7 @@ public:
             break;
         case TValueKind::List:
             Code(ValueCode::List);
+            for (size_t i = 0; i < v.TextItems.Count(); ++i) Text(v.TextItems[i], v.TextItems.Code(i));
             for (const auto& item : v.Items) Value(item);
             Byte(0);
             break;

@@ -56,6 +56,20 @@ TValue CheckEnumeration(const TPropInfo& prop, const TValue& value) {
     Invalid();
 }
 
+}  // namespace
+
+bool TakesListItemKind(const TPropInfo& prop, TValueKind kind) {
+    return prop.Kind == TPropKind::Defined && prop.ValueKind == TValueKind::List && kind == TValueKind::String;
+}
+
+bool TakesCollectionItems(const TPropInfo&) { return false; }
+
+bool TakesSetMember(const TPropInfo& prop, std::string_view name) {
+    return prop.Kind == TPropKind::Set && prop.Type && prop.Type->FindName(name);
+}
+
+namespace {
+
 TValue CheckSet(const TPropInfo& prop, const TValue& value) {
     if (value.Kind != TValueKind::Set || !prop.Type) Invalid();
     int64_t mask = 0;
@@ -77,8 +91,7 @@ std::optional<TValue> CheckValue(const TPropInfo& prop, const TValue& value) {
     case TPropKind::Set: return CheckSet(prop, value);
     case TPropKind::String: return std::nullopt;
     case TPropKind::Collection:
-        // The toolkit's collections hold no items that a stream could bring.
-        if (!value.CollectionItems.empty()) Invalid();
+        if (!value.CollectionItems.empty() && !TakesCollectionItems(prop)) Invalid();
         return std::nullopt;
     case TPropKind::Defined:
         prop.CheckValue(value);
@@ -146,6 +159,10 @@ TResolvedEntry ResolveEntry(const TPersistent& root, const TPropertyEntry& entry
     auto [object, prop] = ResolvePath(root, entry.Path);
     std::optional<TValue> ordinal = CheckValue(*prop, entry.Value);
     return {object, prop, ordinal ? std::move(*ordinal) : entry.Value};
+}
+
+void CheckEntry(const TPersistent& root, std::string_view path, const TValue& value) {
+    CheckValue(*ResolvePath(root, path).second, value);
 }
 
 namespace {

@@ -37,9 +37,19 @@ std::string MessageName(const TComponent& target, const std::string& name);
 std::pair<TPersistent*, const TPropInfo*> ResolvePath(const TPersistent& root, std::string_view path);
 // Whether a property ever takes a value of that kind; its payload may still be unfit.
 bool TakesValueKind(const TPropInfo& prop, TValueKind kind);
+// What a property takes inside a value of a kind it takes, for a reader that
+// refuses a value at its first part that cannot fit, rather than after
+// holding all of it: a list property takes texts only; the toolkit's
+// collections are filled by the program, never by a stream; a set takes the
+// names of its members.
+bool TakesListItemKind(const TPropInfo& prop, TValueKind kind);
+bool TakesCollectionItems(const TPropInfo& prop);
+bool TakesSetMember(const TPropInfo& prop, std::string_view name);
 // Checks one entry against an object; EReadError with the bare message when unfit.
 // Nothing changes: the object is only looked at.
 TResolvedEntry ResolveEntry(const TPersistent& root, const TPropertyEntry& entry);
+// The same check, keeping nothing.
+void CheckEntry(const TPersistent& root, std::string_view path, const TValue& value);
 void ApplyEntry(const TResolvedEntry& entry);
 
 // Checks a whole record against a component: its name, then each entry, the

@@ -125,7 +125,7 @@ private:
             TValue list = TValue::Of(TValueKind::List);
             while (Peek() != ')') {
                 if (pos_ >= text_.size()) Fail("missing ')'");
-                list.Items.push_back(Value());
+                AddListItem(list, Value());
                 if (Peek() == ',') ++pos_;
             }
             ++pos_;

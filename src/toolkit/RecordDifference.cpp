@@ -10,7 +10,7 @@ bool SameEntries(const std::vector<TPropertyEntry>& a, const std::vector<TProper
 // The same meaning; the value code that carried it is no part of the state.
 bool SameValue(const TValue& a, const TValue& b) {
     if (a.Kind != b.Kind || a.Integer != b.Integer || a.Text != b.Text || a.Members != b.Members ||
-        a.Items.size() != b.Items.size() || a.CollectionItems.size() != b.CollectionItems.size())
+        a.Items.size() != b.Items.size() || !a.TextItems.SameTexts(b.TextItems) || a.CollectionItems.size() != b.CollectionItems.size())
         return false;
     // Compared bit for bit: a value read back is the value written.
     if (std::memcmp(&a.Float, &b.Float, sizeof a.Float) != 0) return false;
