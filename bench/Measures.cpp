@@ -20,7 +20,7 @@
 #include <QComboBox>
 #include <QDataStream>
 #include <QFile>
-#include <QListWidget>
+#include <QListView>
 #include <QMouseEvent>
 #include <QStringDecoder>
 #include <QTemporaryDir>
@@ -405,9 +405,9 @@ void SizeAnchor(benchmark::State& state) {
 
 void SelectMorvane(benchmark::State& state) {
     ReadyToEdit();
-    auto* view = static_cast<QListWidget*>(WidgetOf(*ComponentChangeForm->LBComponentSelect));
+    auto* view = static_cast<QListView*>(WidgetOf(*ComponentChangeForm->LBComponentSelect));
     int at = ComponentChangeForm->LBComponentSelect->Items()->IndexOf("Button1");
-    QPoint p = view->visualItemRect(view->item(at)).center();
+    QPoint p = view->visualRect(view->model()->index(at, 0)).center();
     for (auto _ : state) {
         QMouseEvent release(QEvent::MouseButtonRelease, p, view->viewport()->mapToGlobal(p), Qt::LeftButton,
                             Qt::NoButton, Qt::NoModifier);

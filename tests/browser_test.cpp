@@ -6,7 +6,7 @@
 #include "toolkit/Application.h"
 
 #include <QComboBox>
-#include <QListWidget>
+#include <QListView>
 #include <QtTest/QTest>
 
 #include <string>
@@ -19,11 +19,11 @@ using Texts = std::vector<std::string>;
 const Texts kForm1Components = {"RichEdit1", "Button3", "Button2", "Button1", "Edit1", "Label1"};
 const Texts kForm3Components = {"ListBox1", "Button1", "Memo1", "Label1"};
 
-// What the list widget on screen shows.
+// What the list's view on screen shows.
 Texts Shown(const TListBox& list) {
     Texts out;
-    QListWidget* w = ListWidgetOf(list);
-    for (int i = 0; w && i < w->count(); ++i) out.push_back(w->item(i)->text().toStdString());
+    QListView* w = ListViewOf(list);
+    for (int i = 0; w && i < w->model()->rowCount(); ++i) out.push_back(RowText(*w, i).toStdString());
     return out;
 }
 
@@ -221,7 +221,7 @@ TEST_F(BrowserTest, ReleasingWhereThereIsNoItemChangesNothing) {
     Pick("Form3", "Button1");
     ASSERT_EQ(SelectedControl, Form3->Button1);
     const std::string status = StatusText();
-    QListWidget* w = ListWidgetOf(Components());
+    QListView* w = ListViewOf(Components());
     ASSERT_NE(w, nullptr);
     const int below = RowCentre(Components(), 3).y() + 13 + 6;  // under "Label1", the last of four
     ASSERT_LT(below, w->viewport()->height());
@@ -280,14 +280,14 @@ TEST_F(BrowserTest, AComponentThatIsNoControlSelectsNothingAndEndsTheWalkAtNull)
 TEST_F(BrowserTest, MovingTheHighlightWithTheKeyboardSelectsNothing) {
     ShowTool();
     PickFromList(Forms(), "Form3");
-    QListWidget* w = ListWidgetOf(Components());
+    QListView* w = ListViewOf(Components());
     ASSERT_NE(w, nullptr);
     w->setFocus();
     QTest::keyClick(w, Qt::Key_Down);
     QTest::keyClick(w, Qt::Key_Down);
     QTest::keyClick(w, Qt::Key_Space);
     QTest::keyClick(w, Qt::Key_Return);
-    ASSERT_GE(w->currentRow(), 0);  // the highlight did move
+    ASSERT_GE(w->currentIndex().row(), 0);  // the highlight did move
     EXPECT_EQ(SelectedControl, nullptr);
     EXPECT_EQ(ComponentChangeForm->ClassCursor, nullptr);
     EXPECT_EQ(StatusText(), "");

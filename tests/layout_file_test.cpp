@@ -25,7 +25,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QProcess>
 #include <QStringList>
 #include <QWidget>
@@ -338,11 +338,12 @@ protected:
     }
 
     void PickComponent(const std::string& name) {
-        auto* view = qobject_cast<QListWidget*>(WidgetOf(*Tool().LBComponentSelect));
+        QListView* view = ListViewOf(*Tool().LBComponentSelect);
         ASSERT_NE(view, nullptr);
-        auto found = view->findItems(QString::fromStdString(name), Qt::MatchExactly);
+        auto found = view->model()->match(view->model()->index(0, 0), Qt::DisplayRole, QString::fromStdString(name), -1,
+                                          Qt::MatchExactly);
         ASSERT_EQ(found.size(), 1) << name;
-        QPoint at = view->visualItemRect(found.front()).center();
+        QPoint at = view->visualRect(found.front()).center();
         MouseUpAt(*Tool().LBComponentSelect, at.x(), at.y());
     }
 
@@ -1123,22 +1124,26 @@ TEST_F(LayoutFileTest, LoadIsAllOrNothingWhenMemoryRunsOut) {
     ASSERT_EQ(ValueOf(records.back().Decoded, "Items.Strings"), nullptr);
     WriteBytes(LayoutFile(), WithEntriesInTheLastRecord(records, FourMillionListItems()));
 
-    // Where memory runs out depends on the machine: the first limit at which
-    // memory ran out while the file was applied is the one that counts. A
-    // run that loads the file whole, or that Qt's list widget ends by itself,
-    // as it may when memory runs out inside it, is passed over.
+    // Where memory runs out depends on the machine. At every limit the Load
+    // ends by itself, the file applied whole or "Out of memory." shown and
+    // every control as before; Qt's list widget, which made an item of its
+    // own for each text, ended the program at some limits. At one limit at
+    // least, memory must have run out once applying began.
     bool applied = false;
-    for (const char* spare : {"100", "200", "300", "400", "600", "800"}) {
+    for (const char* spare : {"100", "300", "500", "700", "900"}) {
         SCOPED_TRACE(std::string("spare MB ") + spare);
         TChildReport child = RunChild(Folder(), "load", {{kChildAddressSpace, spare}, {kChildWatchedLeft, "999"}});
-        if (child.ExitCode != 0 || child.Value("watched-left") != "reached" || child.Boxes().empty()) continue;
-        applied = true;
+        ASSERT_EQ(child.ExitCode, 0) << child.Output;
+        if (child.Boxes().empty()) {
+            EXPECT_EQ(child.Value("tool-window"), "closed") << "applied whole";
+            continue;
+        }
+        applied = applied || child.Value("watched-left") == "reached";
         EXPECT_EQ(child.Boxes(), std::vector<std::string>{"Out of memory."}) << child.Output;
         EXPECT_EQ(child.Value("tool-window"), "open");
         EXPECT_EQ(child.Value("unchanged"), "yes") << child.Output;
-        break;
     }
-    EXPECT_TRUE(applied) << "at no limit did the Load get to applying the file and end by itself";
+    EXPECT_TRUE(applied) << "at no limit did memory run out while the file was applied";
 }
 
 // Run only as the child of the tests above, which name its folder.

@@ -6,7 +6,7 @@
 #include "toolkit/Application.h"
 
 #include <QAbstractScrollArea>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QtTest/QTest>
 
@@ -82,9 +82,9 @@ TEST_F(PickTest, CtrlShiftClickSelectsAsTheBrowserWouldAndPressesNothing) {
         EXPECT_EQ(Tool().CBFormSelect->Text(), r.form);
         EXPECT_EQ(ItemsOf(*Tool().LBComponentSelect->Items()), r.list);
         EXPECT_EQ(Tool().LBComponentSelect->ItemIndex(), r.row);
-        QListWidget* list = ListWidgetOf(*Tool().LBComponentSelect);
-        EXPECT_EQ(list->currentRow(), r.row);
-        EXPECT_TRUE(list->item(r.row)->isSelected());
+        QListView* list = ListViewOf(*Tool().LBComponentSelect);
+        EXPECT_EQ(list->currentIndex().row(), r.row);
+        EXPECT_TRUE(list->selectionModel()->isRowSelected(r.row));
         EXPECT_EQ(SelectedControl, control);
         ASSERT_NE(Tool().ClassCursor, nullptr);
         EXPECT_EQ(Tool().ClassCursor->ClassName(), "TControl");

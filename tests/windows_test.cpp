@@ -16,7 +16,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QStatusBar>
@@ -517,12 +517,12 @@ TEST_F(WindowsTest, ListBoxDrawsItsItemsAtTheItemHeightWhereItemAtPosFindsThem) 
     Click(*Form1->Button2);
     TListBox& list = *Form3->ListBox1;
     for (const char* text : {"one", "two", "three"}) list.Items()->Add(text);
-    auto* w = qobject_cast<QListWidget*>(WidgetOf(list));
+    QListView* w = ListViewOf(list);
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->viewport()->geometry().topLeft(), QPoint(2, 2)) << "the viewport is the client area";
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
-        QRect row = w->visualItemRect(w->item(i));
+        QRect row = RowRect(*w, i);
         EXPECT_EQ(row.top(), i * 13);
         EXPECT_EQ(row.height(), 13);
         EXPECT_EQ(list.ItemAtPos({row.center().x(), row.center().y()}), i);
@@ -538,7 +538,7 @@ TEST_F(WindowsTest, ListBoxDrawsItsItemsAtTheItemHeightWhereItemAtPosFindsThem) 
     ASSERT_GT(top, 0);
     for (int row = top; row < top + 5; ++row) {
         SCOPED_TRACE(row);
-        QRect shown = w->visualItemRect(w->item(row));
+        QRect shown = RowRect(*w, row);
         EXPECT_EQ(shown.top(), (row - top) * 13);
         EXPECT_EQ(list.ItemAtPos({shown.center().x(), shown.center().y()}), row);
     }
@@ -678,14 +678,18 @@ TEST_F(WindowsTest, AControlGetsItsWidgetWhenFirstOnScreenWithAllItsState) {
     ShowTool();
     for (size_t slot = 1; slot < ComponentChangeForm->ComponentLists->size(); ++slot)
         EXPECT_EQ(WidgetOf(*(*ComponentChangeForm->ComponentLists)[slot]), nullptr) << "hidden list " << slot;
-    EXPECT_EQ(WidgetOf(*ComponentChangeForm)->findChildren<QListWidget*>().size(), 1) << "LBComponentSelect only";
+    // The combo boxes' drop-downs are list views too, in popup windows of their own.
+    QWidget* tool = WidgetOf(*ComponentChangeForm);
+    const auto views = tool->findChildren<QListView*>();
+    EXPECT_EQ(std::count_if(views.begin(), views.end(), [tool](QListView* v) { return v->window() == tool; }), 1)
+        << "LBComponentSelect only";
 
-    auto* w = qobject_cast<QListWidget*>(WidgetOf(*late));
+    QListView* w = ListViewOf(*late);
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->parentWidget(), WidgetOf(*Form3));
     EXPECT_EQ(w->geometry(), QRect(230, 100, 120, 60));
-    ASSERT_EQ(w->count(), 2);
-    EXPECT_EQ(w->item(1)->text(), QStringLiteral("second"));
+    ASSERT_EQ(w->model()->rowCount(), 2);
+    EXPECT_EQ(RowText(*w, 1), QStringLiteral("second"));
     EXPECT_TRUE(w->font().bold());
     EXPECT_TRUE(w->isVisible());
 

@@ -13,7 +13,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QScreen>
 #include <QtTest/QTest>
 

@@ -9,7 +9,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QtTest/QTest>
 
 #include <string>
@@ -66,12 +66,18 @@ inline void PickFromList(const TComboBox& combo, const std::string& text) {
     QApplication::processEvents();
 }
 
-inline QListWidget* ListWidgetOf(const TListBox& list) { return qobject_cast<QListWidget*>(WidgetOf(list)); }
+inline QListView* ListViewOf(const TListBox& list) { return qobject_cast<QListView*>(WidgetOf(list)); }
 
-// The middle of the row that the list widget draws for an item.
+// The text that the list's view shows in a row.
+inline QString RowText(const QListView& view, int row) { return view.model()->index(row, 0).data().toString(); }
+
+// The rectangle of the row that the list's view draws for an item.
+inline QRect RowRect(const QListView& view, int row) { return view.visualRect(view.model()->index(row, 0)); }
+
+// The middle of the row that the list's view draws for an item.
 inline QPoint RowCentre(const TListBox& list, int index) {
-    QListWidget* w = ListWidgetOf(list);
-    return w && w->item(index) ? w->visualItemRect(w->item(index)).center() : QPoint(-100, -100);
+    QListView* w = ListViewOf(list);
+    return w && index >= 0 && index < w->model()->rowCount() ? RowRect(*w, index).center() : QPoint(-100, -100);
 }
 
 // Releases a mouse button over the component list's row that reads name.

@@ -3,13 +3,15 @@
 #include "toolkit/TextCodec.h"
 #include "toolkit/qt/ControlPeers.h"
 #include "toolkit/qt/Peer.h"
+#include "toolkit/qt/StringsModel.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QItemSelectionModel>
+#include <QListView>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -36,34 +38,30 @@ TShiftState ToShift(Qt::KeyboardModifiers m, Qt::MouseButtons buttons) {
     return s;
 }
 
-class ListBoxPeer : public TTypedPeer<TListBox, QListWidget>, public QObject {
+class ListBoxPeer : public TTypedPeer<TListBox, QListView>, public QObject {
 public:
-    explicit ListBoxPeer(TListBox& list) : TTypedPeer(list) {
-        QListWidget* w = Widget();
+    explicit ListBoxPeer(TListBox& list)
+        : TTypedPeer(list), model_(new TStringsModel(*list.Items(), [this] { return Control().ItemHeight(); }, Widget())) {
+        QListView* w = Widget();
+        w->setModel(model_);
         // A sunken 2-pixel border, so that the viewport is the list box's client area.
         w->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
         w->setUniformItemSizes(true);
+        w->setEditTriggers(QAbstractItemView::NoEditTriggers);
         w->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
         w->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         w->viewport()->installEventFilter(this);
-        QObject::connect(w, &QListWidget::currentRowChanged, [this](int row) {
-            if (!showing_item_index_) Guarded([this, row] { Control().UserHighlighted(row); });
-        });
+        QObject::connect(w->selectionModel(), &QItemSelectionModel::currentRowChanged,
+                         [this](const QModelIndex& current, const QModelIndex&) {
+                             int row = current.isValid() ? current.row() : -1;
+                             if (!showing_item_index_) Guarded([this, row] { Control().UserHighlighted(row); });
+                         });
         SyncAll();
     }
 
     int TopIndex() const override { return Widget()->verticalScrollBar()->value(); }
 
-    void ItemsChanged(const TStringsChange& change) override {
-        QListWidget* w = Widget();
-        TStrings& items = *Control().Items();
-        switch (change.What) {
-        case TStringsChange::Inserted: w->insertItem(change.Index, MakeItem(items.Get(change.Index))); break;
-        case TStringsChange::Deleted: delete w->takeItem(change.Index); break;
-        case TStringsChange::Replaced: w->item(change.Index)->setText(FromBig5(items.Get(change.Index))); break;
-        case TStringsChange::Reset: Update(TPeerAspect::Items); break;
-        }
-    }
+    void ItemsChanged(const TStringsChange& change) override { model_->Follow(change); }
 
 protected:
     bool UpdateOwn(TPeerAspect aspect) override {
@@ -72,9 +70,7 @@ protected:
             return true;
         }
         if (aspect != TPeerAspect::Items) return false;
-        QListWidget* w = Widget();
-        w->clear();
-        for (const auto& text : Control().Items()->Texts()) w->addItem(MakeItem(text));
+        model_->Follow({TStringsChange::Reset});
         return true;
     }
 
@@ -91,21 +87,19 @@ protected:
 
 private:
     void ShowItemIndex() {
-        QListWidget* w = Widget();
-        int index = Control().ItemIndex();
+        QListView* w = Widget();
+        QModelIndex index = model_->index(Control().ItemIndex());
         showing_item_index_ = true;
-        w->setCurrentRow(index);
-        if (index < 0) w->clearSelection();
-        else w->scrollToItem(w->item(index));
+        if (index.isValid()) {
+            w->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+            w->scrollTo(index);
+        } else {
+            w->selectionModel()->clear();
+        }
         showing_item_index_ = false;
     }
 
-    QListWidgetItem* MakeItem(const std::string& text) const {
-        auto* item = new QListWidgetItem(FromBig5(text));
-        item->setSizeHint(QSize(0, Control().ItemHeight()));
-        return item;
-    }
-
+    TStringsModel* model_;
     bool showing_item_index_ = false;
 };
 
@@ -168,6 +162,8 @@ class ComboBoxPeer : public TTypedPeer<TComboBox, ToolkitComboBox> {
 public:
     explicit ComboBoxPeer(TComboBox& combo) : TTypedPeer(combo) {
         ToolkitComboBox* w = Widget();
+        model_ = new TStringsModel(*combo.Items(), nullptr, w);
+        w->setModel(model_);
         w->Picked = [this](int index) { Guarded([this, index] { Control().UserPicked(index); }); };
         w->setEditable(true);
         // The text is exactly what the user typed: no completion, nothing added on Enter.
@@ -188,23 +184,14 @@ public:
     QAccessible::Role AccessibleRole() const override { return QAccessible::ComboBox; }
 
     void ItemsChanged(const TStringsChange& change) override {
-        ToolkitComboBox* w = Widget();
-        TStrings& items = *Control().Items();
-        switch (change.What) {
-        case TStringsChange::Inserted: w->insertItem(change.Index, FromBig5(items.Get(change.Index))); break;
-        case TStringsChange::Deleted: w->removeItem(change.Index); break;
-        case TStringsChange::Replaced: w->setItemText(change.Index, FromBig5(items.Get(change.Index))); break;
-        case TStringsChange::Reset: Update(TPeerAspect::Items); return;
-        }
+        model_->Follow(change);
         ShowText();
     }
 
 protected:
     bool UpdateOwn(TPeerAspect aspect) override {
-        ToolkitComboBox* w = Widget();
         if (aspect == TPeerAspect::Items) {
-            w->clear();
-            for (const auto& text : Control().Items()->Texts()) w->addItem(FromBig5(text));
+            model_->Follow({TStringsChange::Reset});
             ShowText();
             return true;
         }
@@ -213,6 +200,8 @@ protected:
     }
 
 private:
+    TStringsModel* model_ = nullptr;
+
     // Qt puts an item's text into the edit field when items change; the toolkit's text is what shows.
     void ShowText() {
         QString text = FromBig5(Control().Text());
