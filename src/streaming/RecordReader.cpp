@@ -438,6 +438,12 @@ struct TReadFor {
     std::function<void(const TComponentRecord&)> Header;
 };
 
+TReadFor ReadingFor(const TComponent& target) {
+    TReadFor reading;
+    reading.Target = &target;
+    return reading;
+}
+
 // Decodes the bytes of one record as far as they go; consumed is the record's
 // length when they decode whole. room: how many entries to make room for at
 // once, for a record read for a control and let go after (a file's records
@@ -538,7 +544,7 @@ EReadError FaultError(const TByteFault& fault, const std::string& label) {
 
 TComponentRecord DecodeRecord(const uint8_t* data, size_t size, const TComponent& target, size_t& consumed) {
     TComponentRecord r;
-    TByteFault fault = DecodeBytes(data, size, r, consumed, kEntriesOfAControl, {&target});
+    TByteFault fault = DecodeBytes(data, size, r, consumed, kEntriesOfAControl, ReadingFor(target));
     if (fault.Kind != TByteFault::None) ThrowDecodeFailure(fault, r, target);
     return r;
 }
@@ -549,7 +555,7 @@ TDecodedFile DecodeRecords(const uint8_t* data, size_t size) {
     while (offset < size) {
         TDecodedRecord decoded{offset, {}};
         size_t consumed = 0;
-        TByteFault fault = DecodeBytes(data + offset, size - offset, decoded.Record, consumed, 0, {});
+        TByteFault fault = DecodeBytes(data + offset, size - offset, decoded.Record, consumed, 0, TReadFor());
         if (fault.Kind != TByteFault::None) {
             const TComponentRecord& r = decoded.Record;
             file.Failure = TDecodeFailure{FaultError(fault, r.Name.empty() ? r.ClassName : r.Name).Message(),
@@ -593,7 +599,8 @@ void CheckRecordIsOf(const TComponentRecord& record, const TComponent& target, i
 TResolvedRecord ReadLayoutRecord(TMemoryStream& stream, TComponent& target, int number) {
     size_t consumed = 0;
     TComponentRecord record;
-    TByteFault fault = DecodeBytes(stream.Current(), stream.Remaining(), record, consumed, kEntriesOfAControl, {&target});
+    TByteFault fault =
+        DecodeBytes(stream.Current(), stream.Remaining(), record, consumed, kEntriesOfAControl, ReadingFor(target));
     if (!fault.InHeader) CheckRecordIsOf(record, target, number);
     if (fault.Kind != TByteFault::None) ThrowDecodeFailure(fault, record, target);
     TResolvedRecord resolved = ResolveRecord(target, std::move(record));
@@ -604,7 +611,9 @@ TResolvedRecord ReadLayoutRecord(TMemoryStream& stream, TComponent& target, int 
 void CheckLayoutRecord(TMemoryStream& stream, const TComponent& target, int number) {
     size_t consumed = 0;
     TComponentRecord record;
-    TReadFor check{&target, true, [&](const TComponentRecord& r) { CheckRecordIsOf(r, target, number); }};
+    TReadFor check = ReadingFor(target);
+    check.CheckOnly = true;
+    check.Header = [&](const TComponentRecord& r) { CheckRecordIsOf(r, target, number); };
     TByteFault fault = DecodeBytes(stream.Current(), stream.Remaining(), record, consumed, kEntriesOfAControl, check);
     // Every entry read before a fault of the bytes has passed its checks.
     if (fault.Kind != TByteFault::None) ThrowDecodeFailure(fault, record, target);
