@@ -230,8 +230,7 @@ void DecodeMorvane(benchmark::State& state) {
     for (auto _ : state)
         for (size_t i = 0; i < controls.size(); ++i) {
             size_t consumed = 0;
-            TComponentRecord r = DecodeRecord(records[i].data(), records[i].size(), *controls[i], consumed);
-            benchmark::DoNotOptimize(ResolveRecord(*controls[i], std::move(r)));
+            benchmark::DoNotOptimize(ReadRecord(records[i].data(), records[i].size(), *controls[i], consumed));
         }
     state.counters["per"] = static_cast<double>(controls.size());
 }

@@ -8,7 +8,7 @@
 
 TResolvedRecord ResolvedRecordOf(const std::vector<uint8_t>& bytes, TComponent& control) {
     size_t consumed = 0;
-    return ResolveRecord(control, DecodeRecord(bytes.data(), bytes.size(), control, consumed));
+    return ReadRecord(bytes.data(), bytes.size(), control, consumed);
 }
 
 TRecordDifference DifferenceBetween(const std::vector<uint8_t>& from, const std::vector<uint8_t>& to,

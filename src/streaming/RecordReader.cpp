@@ -411,36 +411,47 @@ struct TByteFault {
     size_t Offset = 0;         // the first byte missing, or the byte that does not fit
 };
 
-// The property that an entry of target sets, when it takes a value of the
-// kind whose code stands first in the entry's value; none when target
-// refuses the path or the kind. A code the format does not have is a fault
-// of the bytes, which the value's reading meets.
-const TPropInfo* PropertyTaking(const TComponent& target, std::string_view path, std::optional<uint8_t> code) {
-    const TPropInfo* prop = nullptr;
+// The object and property that an entry of target sets, when it takes a
+// value of the kind whose code stands first in the entry's value; none when
+// target refuses the path or the kind. A code the format does not have is a
+// fault of the bytes, which the value's reading meets.
+std::optional<std::pair<TPersistent*, const TPropInfo*>> PropertyTaking(const TComponent& target, std::string_view path,
+                                                                        std::optional<uint8_t> code) {
+    std::pair<TPersistent*, const TPropInfo*> found;
     try {
-        prop = ResolvePath(target, path).second;
+        found = ResolvePath(target, path);
     } catch (const Exception&) {
-        return nullptr;
+        return std::nullopt;
     }
     std::optional<TValueKind> kind = code ? KindOfCode(*code) : std::nullopt;
-    return kind && !TakesValueKind(*prop, *kind) ? nullptr : prop;
+    if (kind && !TakesValueKind(*found.second, *kind)) return std::nullopt;
+    return found;
 }
 
-// The control a record is decoded for, if any. Checking only, each entry is
-// checked against the control as soon as it is read, then let go, and the
-// record holds no entries: a record of millions of small entries is checked in
-// the memory of one. The failures are those that reading entry by entry meets,
-// thrown as they are met: the header's (through Header, before anything
-// else), the rename's, each entry's.
+// The control a record is decoded for, if any. Resolved as read, each entry
+// is checked against the control as soon as it is read and put into Into, or
+// let go when there is none: the record itself holds no entries, and a record
+// of millions of small entries is checked in the memory of one. The failures
+// are those that reading entry by entry meets, thrown as they are met: the
+// header's (through Header, before anything else), the rename's, each entry's.
 struct TReadFor {
     const TComponent* Target = nullptr;
-    bool CheckOnly = false;
+    bool ResolvedAsRead = false;
+    TResolvedRecord* Into = nullptr;
     std::function<void(const TComponentRecord&)> Header;
 };
 
 TReadFor ReadingFor(const TComponent& target) {
     TReadFor reading;
     reading.Target = &target;
+    return reading;
+}
+
+TReadFor ResolvingFor(TComponent& target, TResolvedRecord* into) {
+    TReadFor reading = ReadingFor(target);
+    reading.ResolvedAsRead = true;
+    reading.Into = into;
+    if (into) into->Target = &target;
     return reading;
 }
 
@@ -467,11 +478,15 @@ TByteFault DecodeBytes(const uint8_t* data, size_t size, TComponentRecord& r, si
         r.ClassName = d.ShortText();
         r.Name = d.ShortText();
         fault.InHeader = false;
-        if (readFor.CheckOnly) {
+        if (readFor.ResolvedAsRead) {
             if (readFor.Header) readFor.Header(r);
-            const std::string name = ReadComponentName(*target, r.Name);
+            std::string name = ReadComponentName(*target, r.Name);
             target->ValidateRename(name);
             label = MessageName(*target, name);
+            if (readFor.Into) {
+                readFor.Into->Name = std::move(name);
+                readFor.Into->Entries.reserve(d.EntriesRoom(room));
+            }
         } else {
             r.Entries.reserve(d.EntriesRoom(room));
         }
@@ -479,24 +494,25 @@ TByteFault DecodeBytes(const uint8_t* data, size_t size, TComponentRecord& r, si
             path = d.ShortView();
             fault.InEntry = true;
             value_at = d.Position();
-            TValue value;
-            if (target) {
-                const TPropInfo* prop = PropertyTaking(*target, path, d.At(value_at));
-                if (!prop) throw ValueRefused{};
-                value = d.ValueFor(*prop);
-            } else {
-                value = d.Value(0);
-            }
-            fault.InEntry = false;
-            if (readFor.CheckOnly) {
-                try {
-                    CheckEntry(*target, path, value);
-                } catch (const Exception& e) {
-                    throw EntryError(label, std::string(path), e.Message());
-                }
+            if (!target) {
+                r.Entries.push_back({std::string(path), d.Value(0)});
+                fault.InEntry = false;
                 continue;
             }
-            r.Entries.push_back({std::string(path), std::move(value)});
+            auto found = PropertyTaking(*target, path, d.At(value_at));
+            if (!found) throw ValueRefused{};
+            TValue value = d.ValueFor(*found->second);
+            fault.InEntry = false;
+            if (!readFor.ResolvedAsRead) {
+                r.Entries.push_back({std::string(path), std::move(value)});
+                continue;
+            }
+            try {
+                TResolvedEntry entry = ResolveFound(found->first, *found->second, std::move(value));
+                if (readFor.Into) readFor.Into->Entries.push_back(std::move(entry));
+            } catch (const Exception& e) {
+                throw EntryError(label, std::string(path), e.Message());
+            }
         }
         d.Byte();
         // A control is read on its own: the controls placed on it have records of their own.
@@ -569,10 +585,18 @@ TDecodedFile DecodeRecords(const uint8_t* data, size_t size) {
     return file;
 }
 
+TResolvedRecord ReadRecord(const uint8_t* data, size_t size, TComponent& target, size_t& consumed) {
+    TComponentRecord record;
+    TResolvedRecord resolved;
+    TByteFault fault = DecodeBytes(data, size, record, consumed, kEntriesOfAControl, ResolvingFor(target, &resolved));
+    // Every entry read before a fault of the bytes has passed its checks.
+    if (fault.Kind != TByteFault::None) ThrowDecodeFailure(fault, record, target);
+    return resolved;
+}
+
 TResolvedRecord ReadRecord(TMemoryStream& stream, TComponent& target) {
     size_t consumed = 0;
-    TComponentRecord record = DecodeRecord(stream.Current(), stream.Remaining(), target, consumed);
-    TResolvedRecord resolved = ResolveRecord(target, std::move(record));
+    TResolvedRecord resolved = ReadRecord(stream.Current(), stream.Remaining(), target, consumed);
     stream.Skip(consumed);
     return resolved;
 }
@@ -594,28 +618,27 @@ void CheckRecordIsOf(const TComponentRecord& record, const TComponent& target, i
                                                           Described(target.ClassName(), target.Name())}));
 }
 
-}  // namespace
-
-TResolvedRecord ReadLayoutRecord(TMemoryStream& stream, TComponent& target, int number) {
+// A layout file's record read for the control in its place, into resolved
+// when given, else only checked.
+void ReadLayoutRecordInto(TMemoryStream& stream, TComponent& target, int number, TResolvedRecord* resolved) {
     size_t consumed = 0;
     TComponentRecord record;
-    TByteFault fault =
-        DecodeBytes(stream.Current(), stream.Remaining(), record, consumed, kEntriesOfAControl, ReadingFor(target));
-    if (!fault.InHeader) CheckRecordIsOf(record, target, number);
-    if (fault.Kind != TByteFault::None) ThrowDecodeFailure(fault, record, target);
-    TResolvedRecord resolved = ResolveRecord(target, std::move(record));
-    stream.Skip(consumed);
-    return resolved;
-}
-
-void CheckLayoutRecord(TMemoryStream& stream, const TComponent& target, int number) {
-    size_t consumed = 0;
-    TComponentRecord record;
-    TReadFor check = ReadingFor(target);
-    check.CheckOnly = true;
-    check.Header = [&](const TComponentRecord& r) { CheckRecordIsOf(r, target, number); };
-    TByteFault fault = DecodeBytes(stream.Current(), stream.Remaining(), record, consumed, kEntriesOfAControl, check);
+    TReadFor reading = ResolvingFor(target, resolved);
+    reading.Header = [&](const TComponentRecord& r) { CheckRecordIsOf(r, target, number); };
+    TByteFault fault = DecodeBytes(stream.Current(), stream.Remaining(), record, consumed, kEntriesOfAControl, reading);
     // Every entry read before a fault of the bytes has passed its checks.
     if (fault.Kind != TByteFault::None) ThrowDecodeFailure(fault, record, target);
     stream.Skip(consumed);
+}
+
+}  // namespace
+
+TResolvedRecord ReadLayoutRecord(TMemoryStream& stream, TComponent& target, int number) {
+    TResolvedRecord resolved;
+    ReadLayoutRecordInto(stream, target, number, &resolved);
+    return resolved;
+}
+
+void CheckLayoutRecord(TMemoryStream& stream, TComponent& target, int number) {
+    ReadLayoutRecordInto(stream, target, number, nullptr);
 }

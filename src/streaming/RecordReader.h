@@ -22,8 +22,12 @@
 // is the record's length. The target is only looked at.
 TComponentRecord DecodeRecord(const uint8_t* data, size_t size, const TComponent& target, size_t& consumed);
 
-// Decodes and resolves the record at the stream's position for a control;
-// on success the position stands after the record. Nothing changes on failure.
+// Decodes and resolves the record at data for a control, each entry resolved
+// as it is read; consumed is the record's length. Nothing changes: the
+// failure is the one DecodeRecord then ResolveRecord would raise.
+TResolvedRecord ReadRecord(const uint8_t* data, size_t size, TComponent& target, size_t& consumed);
+// The same at the stream's position; on success the position stands after
+// the record. Nothing changes on failure.
 TResolvedRecord ReadRecord(TMemoryStream& stream, TComponent& target);
 
 // The same for a layout file, whose records stand in the order of the
@@ -33,7 +37,7 @@ TResolvedRecord ReadLayoutRecord(TMemoryStream& stream, TComponent& target, int 
 // The same checks, keeping nothing: what checking a record takes is what its
 // largest value takes, however many entries it holds. Throws what
 // ReadLayoutRecord would; on success the position stands after the record.
-void CheckLayoutRecord(TMemoryStream& stream, const TComponent& target, int number);
+void CheckLayoutRecord(TMemoryStream& stream, TComponent& target, int number);
 
 // The records of a layout file as its bytes say, with no control to check
 // them against: what a person or another program is shown of the file.

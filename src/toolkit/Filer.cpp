@@ -165,12 +165,16 @@ void CheckEntry(const TPersistent& root, std::string_view path, const TValue& va
     CheckValue(*ResolvePath(root, path).second, value);
 }
 
+TResolvedEntry ResolveFound(TPersistent* object, const TPropInfo& prop, TValue&& value) {
+    std::optional<TValue> ordinal = CheckValue(prop, value);
+    return {object, &prop, ordinal ? std::move(*ordinal) : std::move(value)};
+}
+
 namespace {
 
 TResolvedEntry ResolveEntry(const TPersistent& root, TPropertyEntry&& entry) {
     auto [object, prop] = ResolvePath(root, entry.Path);
-    std::optional<TValue> ordinal = CheckValue(*prop, entry.Value);
-    return {object, prop, ordinal ? std::move(*ordinal) : std::move(entry.Value)};
+    return ResolveFound(object, *prop, std::move(entry.Value));
 }
 
 // Entries are resolved in order, the first refused wrapped with the component's name.

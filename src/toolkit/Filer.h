@@ -50,6 +50,8 @@ bool TakesSetMember(const TPropInfo& prop, std::string_view name);
 TResolvedEntry ResolveEntry(const TPersistent& root, const TPropertyEntry& entry);
 // The same check, keeping nothing.
 void CheckEntry(const TPersistent& root, std::string_view path, const TValue& value);
+// The entry for a value given to a property already found on object.
+TResolvedEntry ResolveFound(TPersistent* object, const TPropInfo& prop, TValue&& value);
 void ApplyEntry(const TResolvedEntry& entry);
 
 // Checks a whole record against a component: its name, then each entry, the
