@@ -105,9 +105,15 @@ struct TLayoutPlace {
 // The checks that Load makes of the records in a stream, from its position,
 // before it changes anything: one record per saved control, each of the
 // control's class and name, decoding whole and every entry fit for the
-// control. Returns how many records there were, the stream's position after
-// the last; raises the failure that Load shows. Keeps nothing of the records,
-// and changes nothing but the position and place.
-int CheckLayoutRecords(TMemoryStream& stream, TLayoutPlace& place);
+// control. Returns how many records there were, and them ready to apply
+// while they hold no more than a few times the file's size (Kept); the
+// stream's position stands after the last. Raises the failure that Load
+// shows. Nothing changes but the position and place.
+struct TCheckedLayout {
+    int Count = 0;
+    bool Kept = false;
+    std::vector<TResolvedRecord> Records;
+};
+TCheckedLayout CheckLayoutRecords(TMemoryStream& stream, TLayoutPlace& place);
 // Records that passed those checks, from the stream's position, ready to apply.
 std::vector<TResolvedRecord> ReadLayoutRecords(TMemoryStream& stream);

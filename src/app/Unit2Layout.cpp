@@ -22,13 +22,28 @@ void ForEachSavedControl(const std::function<void(TControl&)>& visit) {
     }
 }
 
-int CheckLayoutRecords(TMemoryStream& stream, TLayoutPlace& place) {
-    int count = 0;
+namespace {
+
+// What the records kept while a file is checked may hold: three times the
+// file and a megabyte, so that an ordinary file is read once, and a file of
+// millions of tiny parts is checked within eight times its size (the file,
+// this, and the one value being read, at most some four times its bytes).
+constexpr size_t kKeptPerFileByte = 3;
+constexpr size_t kKeptAlways = size_t{1} << 20;
+
+}  // namespace
+
+TCheckedLayout CheckLayoutRecords(TMemoryStream& stream, TLayoutPlace& place) {
+    TCheckedLayout checked;
+    TKeepingBudget budget{kKeptPerFileByte * stream.Bytes().size() + kKeptAlways};
     ForEachSavedControl([&](TControl& control) {
-        place = {++count, stream.Bytes().size() - stream.Remaining()};
-        CheckLayoutRecord(stream, control, place.Record);
+        place = {++checked.Count, stream.Bytes().size() - stream.Remaining()};
+        TResolvedRecord record = ReadLayoutRecord(stream, control, place.Record, budget);
+        if (budget.Spent) std::vector<TResolvedRecord>().swap(checked.Records);
+        else checked.Records.push_back(std::move(record));
     });
-    return count;
+    checked.Kept = !budget.Spent;
+    return checked;
 }
 
 std::vector<TResolvedRecord> ReadLayoutRecords(TMemoryStream& stream) {
@@ -84,13 +99,16 @@ void TComponentChangeForm::btnLoadClick(TObject*) {
     LayoutStream->LoadFromFile(LayoutFileName);
 
     // The whole file is checked against the controls before any of them
-    // changes, then read again to be applied: a refused file is refused in
-    // the memory of its largest value.
+    // changes; records that would hold too much to keep while checking are
+    // read again once the file has passed.
     TLayoutPlace place;
     const int64_t start = LayoutStream->Position();
-    CheckLayoutRecords(*LayoutStream, place);
-    LayoutStream->SetPosition(start);
-    std::vector<TResolvedRecord> records = ReadLayoutRecords(*LayoutStream);
+    TCheckedLayout checked = CheckLayoutRecords(*LayoutStream, place);
+    if (!checked.Kept) {
+        LayoutStream->SetPosition(start);
+        checked.Records = ReadLayoutRecords(*LayoutStream);
+    }
+    std::vector<TResolvedRecord> records = std::move(checked.Records);
     recorded.emplace(History, ControlsOfLoad());
     ApplyLayoutRecords(std::move(records));
     Close();

@@ -57,7 +57,7 @@ int CheckCommand(const TArguments& args, int& argc, char** argv) {
     TLayoutPlace place;
     int records = 0;
     try {
-        records = CheckLayoutRecords(stream, place);
+        records = CheckLayoutRecords(stream, place).Count;
     } catch (...) {
         // Shown as the Load button's failure is shown, by the application's exception display.
         Application->HandleException();

@@ -438,8 +438,36 @@ struct TReadFor {
     const TComponent* Target = nullptr;
     bool ResolvedAsRead = false;
     TResolvedRecord* Into = nullptr;
+    TKeepingBudget* Budget = nullptr;  // what the entries kept in Into may hold, when bounded
     std::function<void(const TComponentRecord&)> Header;
 };
+
+// About what a kept entry holds: itself with room for one more beside it in
+// its record, and its value's own memory.
+size_t HeldBy(const TResolvedEntry& e) {
+    const TValue& v = e.Value;
+    return 2 * sizeof(TResolvedEntry) + v.Text.capacity() + v.TextItems.HeldBytes() +
+           v.Members.capacity() * sizeof(std::string) + v.Items.capacity() * sizeof(TValue) +
+           v.CollectionItems.capacity() * sizeof(TCollectionItem);
+}
+
+// Keeps an entry in into while the budget allows; once it does not, lets go
+// of every entry kept there and keeps none after (into is then null).
+void Keep(TResolvedEntry&& entry, TResolvedRecord*& into, TKeepingBudget* budget) {
+    if (!into) return;
+    if (budget) {
+        size_t held = HeldBy(entry);
+        if (budget->Spent || held > budget->Left) {
+            budget->Spent = true;
+            budget->Left = 0;
+            std::vector<TResolvedEntry>().swap(into->Entries);
+            into = nullptr;
+            return;
+        }
+        budget->Left -= held;
+    }
+    into->Entries.push_back(std::move(entry));
+}
 
 TReadFor ReadingFor(const TComponent& target) {
     TReadFor reading;
@@ -466,6 +494,7 @@ TReadFor ResolvingFor(TComponent& target, TResolvedRecord* into) {
 TByteFault DecodeBytes(const uint8_t* data, size_t size, TComponentRecord& r, size_t& consumed, size_t room,
                        const TReadFor& readFor) {
     const TComponent* target = readFor.Target;
+    TResolvedRecord* into = readFor.Budget && readFor.Budget->Spent ? nullptr : readFor.Into;
     std::string label;  // the control as the messages of a check name it
     Decoder d(data, size);
     TByteFault fault;
@@ -483,9 +512,9 @@ TByteFault DecodeBytes(const uint8_t* data, size_t size, TComponentRecord& r, si
             std::string name = ReadComponentName(*target, r.Name);
             target->ValidateRename(name);
             label = MessageName(*target, name);
-            if (readFor.Into) {
-                readFor.Into->Name = std::move(name);
-                readFor.Into->Entries.reserve(d.EntriesRoom(room));
+            if (into) {
+                into->Name = std::move(name);
+                into->Entries.reserve(d.EntriesRoom(room));
             }
         } else {
             r.Entries.reserve(d.EntriesRoom(room));
@@ -507,12 +536,13 @@ TByteFault DecodeBytes(const uint8_t* data, size_t size, TComponentRecord& r, si
                 r.Entries.push_back({std::string(path), std::move(value)});
                 continue;
             }
+            std::optional<TResolvedEntry> entry;
             try {
-                TResolvedEntry entry = ResolveFound(found->first, *found->second, std::move(value));
-                if (readFor.Into) readFor.Into->Entries.push_back(std::move(entry));
+                entry = ResolveFound(found->first, *found->second, std::move(value));
             } catch (const Exception& e) {
                 throw EntryError(label, std::string(path), e.Message());
             }
+            Keep(std::move(*entry), into, readFor.Budget);
         }
         d.Byte();
         // A control is read on its own: the controls placed on it have records of their own.
@@ -619,11 +649,13 @@ void CheckRecordIsOf(const TComponentRecord& record, const TComponent& target, i
 }
 
 // A layout file's record read for the control in its place, into resolved
-// when given, else only checked.
-void ReadLayoutRecordInto(TMemoryStream& stream, TComponent& target, int number, TResolvedRecord* resolved) {
+// (within budget when one is given), else only checked.
+void ReadLayoutRecordInto(TMemoryStream& stream, TComponent& target, int number, TResolvedRecord* resolved,
+                          TKeepingBudget* budget) {
     size_t consumed = 0;
     TComponentRecord record;
     TReadFor reading = ResolvingFor(target, resolved);
+    reading.Budget = budget;
     reading.Header = [&](const TComponentRecord& r) { CheckRecordIsOf(r, target, number); };
     TByteFault fault = DecodeBytes(stream.Current(), stream.Remaining(), record, consumed, kEntriesOfAControl, reading);
     // Every entry read before a fault of the bytes has passed its checks.
@@ -635,10 +667,13 @@ void ReadLayoutRecordInto(TMemoryStream& stream, TComponent& target, int number,
 
 TResolvedRecord ReadLayoutRecord(TMemoryStream& stream, TComponent& target, int number) {
     TResolvedRecord resolved;
-    ReadLayoutRecordInto(stream, target, number, &resolved);
+    ReadLayoutRecordInto(stream, target, number, &resolved, nullptr);
     return resolved;
 }
 
-void CheckLayoutRecord(TMemoryStream& stream, TComponent& target, int number) {
-    ReadLayoutRecordInto(stream, target, number, nullptr);
+TResolvedRecord ReadLayoutRecord(TMemoryStream& stream, TComponent& target, int number, TKeepingBudget& budget) {
+    TResolvedRecord resolved;
+    ReadLayoutRecordInto(stream, target, number, &resolved, &budget);
+    if (budget.Spent) resolved = TResolvedRecord();
+    return resolved;
 }

@@ -34,10 +34,17 @@ TResolvedRecord ReadRecord(TMemoryStream& stream, TComponent& target);
 // program's controls: the record for the number-th control (from 1) must
 // also bear that control's class name and name, else EReadError naming both.
 TResolvedRecord ReadLayoutRecord(TMemoryStream& stream, TComponent& target, int number);
-// The same checks, keeping nothing: what checking a record takes is what its
-// largest value takes, however many entries it holds. Throws what
-// ReadLayoutRecord would; on success the position stands after the record.
-void CheckLayoutRecord(TMemoryStream& stream, TComponent& target, int number);
+// What the records kept while a layout file is checked may hold in all.
+// Once it is spent they are let go, and the checks go on keeping nothing.
+struct TKeepingBudget {
+    size_t Left = 0;
+    bool Spent = false;
+};
+// The same within a budget, keeping nothing once it is spent: then the
+// record returned is empty. Checking a record takes what its largest value
+// takes, however many entries it holds. Throws what ReadLayoutRecord would;
+// on success the position stands after the record.
+TResolvedRecord ReadLayoutRecord(TMemoryStream& stream, TComponent& target, int number, TKeepingBudget& budget);
 
 // The records of a layout file as its bytes say, with no control to check
 // them against: what a person or another program is shown of the file.

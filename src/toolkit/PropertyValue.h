@@ -46,7 +46,8 @@ public:
 
     void Add(std::string_view text, int code = -1) {
         bytes_.append(text);
-        items_.push_back(static_cast<uint64_t>(bytes_.size()) | static_cast<uint64_t>(code + 1) << kCodeShift);
+        items_.push_back(static_cast<uint64_t>(bytes_.size()) |
+                         static_cast<uint64_t>(code + 1) << kCodeShift);
     }
     // Room for count more texts of bytes in all, known to be there.
     void Reserve(size_t count, size_t bytes) {
@@ -64,6 +65,8 @@ public:
         return true;
     }
     friend bool operator==(const TTextList& a, const TTextList& b) { return a.bytes_ == b.bytes_ && a.items_ == b.items_; }
+    // The memory the list holds beside itself.
+    size_t HeldBytes() const { return bytes_.capacity() + items_.capacity() * sizeof(uint64_t); }
 
 private:
     // Each item: where its text ends in bytes_, and above that its code plus one.
