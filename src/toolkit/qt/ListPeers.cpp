@@ -41,7 +41,8 @@ TShiftState ToShift(Qt::KeyboardModifiers m, Qt::MouseButtons buttons) {
 class ListBoxPeer : public TTypedPeer<TListBox, QListView>, public QObject {
 public:
     explicit ListBoxPeer(TListBox& list)
-        : TTypedPeer(list), model_(new TStringsModel(*list.Items(), [this] { return Control().ItemHeight(); }, Widget())) {
+        : TTypedPeer(list),
+          model_(new TStringsModel(*list.Items(), [this] { return Control().ItemHeight(); }, Widget())) {
         QListView* w = Widget();
         w->setModel(model_);
         // A sunken 2-pixel border, so that the viewport is the list box's client area.
