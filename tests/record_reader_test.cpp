@@ -80,6 +80,14 @@ int64_t ReadInto(TControl& control, const RecordBytes& bytes) {
     return stream.Position();
 }
 
+// A record that its control must refuse, with the message it must give.
+struct TRefusedRecord {
+    const char* name;
+    std::function<TControl&()> target;
+    RecordBytes bytes;
+    std::string message;
+};
+
 // The record with one more property entry before its end of properties.
 RecordBytes WithEntry(const RecordBytes& record, const RecordBytes& entry) {
     return Rec({Slice(record, 0, record.size() - 2), entry, {0x00}, {0x00}});
@@ -262,13 +270,7 @@ TEST_F(RecordReaderTest, DamagedRecordsFailWithTheirMessageAndChangeNothing) {
     const RecordBytes huge{0xFF, 0xFF, 0xFF, 0xFF};
     auto button = [] () -> TControl& { return *Form3->Button1; };
 
-    struct Row {
-        const char* name;
-        std::function<TControl&()> target;
-        RecordBytes bytes;
-        std::string message;
-    };
-    const Row rows[] = {
+    const TRefusedRecord rows[] = {
         // Where a record should begin.
         {"nothing at all", button, {}, "Stream read error"},
         {"wrong signature", button, Replaced(worked, 0, 4, {0x54, 0x50, 0x46, 0x31}), "Invalid stream format"},
@@ -472,12 +474,7 @@ TEST_F(RecordReaderTest, RefusedRecordOfTinyPartsTakesAtMostEightTimesItsBytes) 
     auto list_box_target = [] () -> TControl& { return *Form3->ListBox1; };
     auto button = [] () -> TControl& { return *Form3->Button1; };
 
-    struct Row {
-        const char* name;
-        std::function<TControl&()> target;
-        RecordBytes bytes;
-        std::string message;
-    } rows[] = {
+    const TRefusedRecord rows[] = {
         {"four million empty texts, then the record cut", list_box_target,
          Slice(WithEntry(list_box, texts_list), 0, list_box.size() + texts_list.size() - 1), "Stream read error"},
         {"four million empty texts, then true", list_box_target,

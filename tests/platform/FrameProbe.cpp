@@ -6,10 +6,7 @@
 // by frames_test in a child process, since the scale factor has to be in the
 // environment before Qt starts.
 
-#include "app/Unit1.h"
-#include "app/Unit2.h"
-#include "app/Unit3.h"
-#include "toolkit/Application.h"
+#include "ProbeWindows.h"
 #include "toolkit/qt/Peer.h"
 #include "toolkit/qt/Platform.h"
 
@@ -50,13 +47,7 @@ QImage AsShown(TControl& control) {
 }
 
 int Probe() {
-    Application->Initialize();
-    Application->SetTitle("Morvane");
-    Application->CreateForm(Form1);
-    Application->CreateForm(ComponentChangeForm);
-    Application->CreateForm(Form3);
-    Form1->Show();
-    Form1->Button2->Click();
+    ShowTheProgramsWindows();
     QStringList arguments = QApplication::arguments();
     QDir folder(arguments.value(1));
     for (const QString& name : arguments.mid(2)) {

@@ -3,10 +3,7 @@
 // toolkit holds the windows, where they show and their screens' available
 // areas; then ends. Run by platform_test in a child process.
 
-#include "app/Unit1.h"
-#include "app/Unit2.h"
-#include "app/Unit3.h"
-#include "toolkit/Application.h"
+#include "ProbeWindows.h"
 #include "toolkit/qt/Platform.h"
 
 #include <QElapsedTimer>
@@ -31,13 +28,7 @@ void Report(const char* name, const TForm& form) {
 }
 
 int Probe() {
-    Application->Initialize();
-    Application->SetTitle("Morvane");
-    Application->CreateForm(Form1);
-    Application->CreateForm(ComponentChangeForm);
-    Application->CreateForm(Form3);
-    Form1->Show();
-    Form1->Button2->Click();
+    ShowTheProgramsWindows();
     // Long enough for a compositor to map the windows and report where it put them.
     QElapsedTimer timer;
     timer.start();
