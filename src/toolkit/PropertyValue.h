@@ -64,7 +64,6 @@ public:
             if (End(i) != other.End(i)) return false;
         return true;
     }
-    friend bool operator==(const TTextList& a, const TTextList& b) { return a.bytes_ == b.bytes_ && a.items_ == b.items_; }
     // The memory the list holds beside itself.
     size_t HeldBytes() const { return bytes_.capacity() + items_.capacity() * sizeof(uint64_t); }
 
