@@ -428,15 +428,15 @@ std::optional<std::pair<TPersistent*, const TPropInfo*>> PropertyTaking(const TC
     return found;
 }
 
-// The control a record is decoded for, if any. Resolved as read, each entry
-// is checked against the control as soon as it is read and put into Into, or
-// let go when there is none: the record itself holds no entries, and a record
-// of millions of small entries is checked in the memory of one. The failures
-// are those that reading entry by entry meets, thrown as they are met: the
-// header's (through Header, before anything else), the rename's, each entry's.
+// The control a record is decoded for, if any. With Into, each entry is
+// resolved against the control as soon as it is read and put there, or let
+// go once the budget is spent: the record itself holds no entries, and a
+// record of millions of small entries is checked in the memory of one. The
+// failures are those that reading entry by entry meets, thrown as they are
+// met: the header's (through Header, before anything else), the rename's,
+// each entry's.
 struct TReadFor {
     const TComponent* Target = nullptr;
-    bool ResolvedAsRead = false;
     TResolvedRecord* Into = nullptr;
     TKeepingBudget* Budget = nullptr;  // what the entries kept in Into may hold, when bounded
     std::function<void(const TComponentRecord&)> Header;
@@ -457,9 +457,8 @@ void Keep(TResolvedEntry&& entry, TResolvedRecord*& into, TKeepingBudget* budget
     if (!into) return;
     if (budget) {
         size_t held = HeldBy(entry);
-        if (budget->Spent || held > budget->Left) {
+        if (held > budget->Left) {
             budget->Spent = true;
-            budget->Left = 0;
             std::vector<TResolvedEntry>().swap(into->Entries);
             into = nullptr;
             return;
@@ -475,11 +474,10 @@ TReadFor ReadingFor(const TComponent& target) {
     return reading;
 }
 
-TReadFor ResolvingFor(TComponent& target, TResolvedRecord* into) {
+TReadFor ResolvingFor(TComponent& target, TResolvedRecord& into) {
     TReadFor reading = ReadingFor(target);
-    reading.ResolvedAsRead = true;
-    reading.Into = into;
-    if (into) into->Target = &target;
+    reading.Into = &into;
+    into.Target = &target;
     return reading;
 }
 
@@ -507,7 +505,7 @@ TByteFault DecodeBytes(const uint8_t* data, size_t size, TComponentRecord& r, si
         r.ClassName = d.ShortText();
         r.Name = d.ShortText();
         fault.InHeader = false;
-        if (readFor.ResolvedAsRead) {
+        if (readFor.Into) {
             if (readFor.Header) readFor.Header(r);
             std::string name = ReadComponentName(*target, r.Name);
             target->ValidateRename(name);
@@ -532,7 +530,7 @@ TByteFault DecodeBytes(const uint8_t* data, size_t size, TComponentRecord& r, si
             if (!found) throw ValueRefused{};
             TValue value = d.ValueFor(*found->second);
             fault.InEntry = false;
-            if (!readFor.ResolvedAsRead) {
+            if (!readFor.Into) {
                 r.Entries.push_back({std::string(path), std::move(value)});
                 continue;
             }
@@ -618,7 +616,7 @@ TDecodedFile DecodeRecords(const uint8_t* data, size_t size) {
 TResolvedRecord ReadRecord(const uint8_t* data, size_t size, TComponent& target, size_t& consumed) {
     TComponentRecord record;
     TResolvedRecord resolved;
-    TByteFault fault = DecodeBytes(data, size, record, consumed, kEntriesOfAControl, ResolvingFor(target, &resolved));
+    TByteFault fault = DecodeBytes(data, size, record, consumed, kEntriesOfAControl, ResolvingFor(target, resolved));
     // Every entry read before a fault of the bytes has passed its checks.
     if (fault.Kind != TByteFault::None) ThrowDecodeFailure(fault, record, target);
     return resolved;
@@ -648,12 +646,12 @@ void CheckRecordIsOf(const TComponentRecord& record, const TComponent& target, i
                                                           Described(target.ClassName(), target.Name())}));
 }
 
-// A layout file's record read for the control in its place, into resolved
-// (within budget when one is given), else only checked.
-void ReadLayoutRecordInto(TMemoryStream& stream, TComponent& target, int number, TResolvedRecord* resolved,
-                          TKeepingBudget* budget) {
+// A layout file's record read for the control in its place; its entries
+// are kept within budget when one is given.
+TResolvedRecord ReadLayoutRecordWithin(TMemoryStream& stream, TComponent& target, int number, TKeepingBudget* budget) {
     size_t consumed = 0;
     TComponentRecord record;
+    TResolvedRecord resolved;
     TReadFor reading = ResolvingFor(target, resolved);
     reading.Budget = budget;
     reading.Header = [&](const TComponentRecord& r) { CheckRecordIsOf(r, target, number); };
@@ -661,19 +659,17 @@ void ReadLayoutRecordInto(TMemoryStream& stream, TComponent& target, int number,
     // Every entry read before a fault of the bytes has passed its checks.
     if (fault.Kind != TByteFault::None) ThrowDecodeFailure(fault, record, target);
     stream.Skip(consumed);
+    return resolved;
 }
 
 }  // namespace
 
 TResolvedRecord ReadLayoutRecord(TMemoryStream& stream, TComponent& target, int number) {
-    TResolvedRecord resolved;
-    ReadLayoutRecordInto(stream, target, number, &resolved, nullptr);
-    return resolved;
+    return ReadLayoutRecordWithin(stream, target, number, nullptr);
 }
 
 TResolvedRecord ReadLayoutRecord(TMemoryStream& stream, TComponent& target, int number, TKeepingBudget& budget) {
-    TResolvedRecord resolved;
-    ReadLayoutRecordInto(stream, target, number, &resolved, &budget);
+    TResolvedRecord resolved = ReadLayoutRecordWithin(stream, target, number, &budget);
     if (budget.Spent) resolved = TResolvedRecord();
     return resolved;
 }
