@@ -7,8 +7,8 @@
 #include "fuzz/LoadCheck.h"
 #include "layouttool/LayoutTextParser.h"
 #include "layouttool/LayoutTextWriter.h"
-#include "streaming/RecordReader.h"
-#include "streaming/RecordWriter.h"
+#include "record/RecordReader.h"
+#include "record/Encoder.h"
 #include "toolkit/TextCodec.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "app/Unit1.h"
 #include "app/Unit2.h"
 #include "app/Unit3.h"
-#include "streaming/RecordWriter.h"
+#include "record/Encoder.h"
 #include "support/Fixtures.h"
 #include "support/ToolSteps.h"
 #include "toolkit/Application.h"

@@ -1,7 +1,7 @@
 #include "app/ChangeHistory.h"
 
 #include "app/ControlRecords.h"
-#include "streaming/RecordWriter.h"
+#include "record/Encoder.h"
 
 #include <utility>
 

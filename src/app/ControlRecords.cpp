@@ -1,7 +1,7 @@
 #include "app/ControlRecords.h"
 
-#include "streaming/RecordReader.h"
-#include "streaming/RecordWriter.h"
+#include "record/RecordReader.h"
+#include "record/Encoder.h"
 
 #include <algorithm>
 #include <utility>

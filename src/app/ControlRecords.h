@@ -4,8 +4,8 @@
 // while it applies its file.
 
 #include "toolkit/Component.h"
-#include "toolkit/Filer.h"
-#include "toolkit/RecordDifference.h"
+#include "record/Resolver.h"
+#include "record/Difference.h"
 
 #include <cstdint>
 #include <string>

@@ -9,9 +9,9 @@
 #include "toolkit/GroupBox.h"
 #include "toolkit/Label.h"
 #include "toolkit/ListBox.h"
-#include "streaming/MemoryStream.h"
+#include "record/MemoryStream.h"
 #include "toolkit/StatusBar.h"
-#include "toolkit/Filer.h"
+#include "record/Resolver.h"
 
 #include <cstddef>
 #include <functional>

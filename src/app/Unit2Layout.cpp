@@ -5,7 +5,7 @@
 
 #include "app/ControlRecords.h"
 
-#include "streaming/RecordReader.h"
+#include "record/RecordReader.h"
 #include "toolkit/Application.h"
 #include "toolkit/Dialogs.h"
 #include "toolkit/SysUtils.h"

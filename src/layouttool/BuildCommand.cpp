@@ -1,6 +1,6 @@
 #include "layouttool/CommandLine.h"
 #include "layouttool/LayoutTextParser.h"
-#include "streaming/RecordWriter.h"
+#include "record/Encoder.h"
 #include "toolkit/Exceptions.h"
 #include "toolkit/FileIO.h"
 #include "toolkit/TextCodec.h"

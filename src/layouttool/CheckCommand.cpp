@@ -1,9 +1,9 @@
 #include "app/Unit2.h"
 #include "layouttool/CommandLine.h"
 #include "layouttool/ProgramWindows.h"
-#include "streaming/RecordReader.h"
+#include "record/RecordReader.h"
 #include "toolkit/Application.h"
-#include "streaming/MemoryStream.h"
+#include "record/MemoryStream.h"
 #include "toolkit/SysUtils.h"
 #include "toolkit/TextCodec.h"
 

@@ -2,7 +2,7 @@
 #include "layouttool/CommandLine.h"
 #include "layouttool/LayoutTextWriter.h"
 #include "layouttool/ProgramWindows.h"
-#include "streaming/RecordReader.h"
+#include "record/RecordReader.h"
 #include "toolkit/TextCodec.h"
 
 #include <map>

@@ -1,7 +1,7 @@
 #include "layouttool/CommandLine.h"
 #include "layouttool/LayoutJson.h"
 #include "layouttool/LayoutTextWriter.h"
-#include "streaming/RecordReader.h"
+#include "record/RecordReader.h"
 
 namespace {
 

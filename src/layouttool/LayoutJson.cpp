@@ -1,6 +1,6 @@
 #include "layouttool/LayoutJson.h"
 
-#include "streaming/RecordWriter.h"
+#include "record/Encoder.h"
 #include "toolkit/TextCodec.h"
 
 #include <cmath>

@@ -4,7 +4,7 @@
 // Texts are given as UTF-8 (what cannot be converted becomes U+FFFD) and as
 // their exact bytes in hex.
 
-#include "streaming/RecordReader.h"
+#include "record/RecordReader.h"
 
 #include <string>
 

@@ -2,7 +2,7 @@
 
 #include "layouttool/LayoutTextSyntax.h"
 #include "layouttool/QuotedText.h"
-#include "streaming/ValueCode.h"
+#include "record/ValueCode.h"
 
 #include <cstring>
 #include <limits>

@@ -1,7 +1,7 @@
 #pragma once
 // Reads the layout text that LayoutTextWriter writes back into records.
 
-#include "toolkit/PropertyValue.h"
+#include "record/Value.h"
 
 #include <stdexcept>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 // The words and tags of the layout text, which its writer and its parser share.
 
-#include "streaming/ValueCode.h"
+#include "record/ValueCode.h"
 
 #include <cstdint>
 #include <string_view>

@@ -2,8 +2,8 @@
 
 #include "layouttool/LayoutTextSyntax.h"
 #include "layouttool/QuotedText.h"
-#include "streaming/RecordWriter.h"
-#include "streaming/ValueCode.h"
+#include "record/Encoder.h"
+#include "record/ValueCode.h"
 #include "toolkit/TextCodec.h"
 
 namespace {

@@ -3,8 +3,8 @@
 // and name, then one line per entry, "Path = value", the value's form saying
 // its kind. LayoutTextParser reads the same text back into records.
 
-#include "streaming/RecordReader.h"
-#include "toolkit/PropertyValue.h"
+#include "record/RecordReader.h"
+#include "record/Value.h"
 
 #include <string>
 

@@ -5,7 +5,7 @@
 // does not load or differs, 2 a usage error or a file that cannot be read or
 // written.
 
-#include "streaming/MemoryStream.h"
+#include "record/MemoryStream.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,7 +2,7 @@
 
 #include "toolkit/Bitmap.h"
 #include "toolkit/Classes.h"
-#include "toolkit/Filer.h"
+#include "record/Resolver.h"
 #include "toolkit/SysUtils.h"
 #include "toolkit/TextCodec.h"
 

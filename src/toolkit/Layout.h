@@ -15,7 +15,7 @@
 // ("a list", "of texts") and file "picture.bmp" for a picture in the resources.
 
 #include "toolkit/Form.h"
-#include "toolkit/PropertyValue.h"
+#include "record/Value.h"
 
 #include <string>
 #include <string_view>

@@ -4,7 +4,7 @@
 // once, in record order.
 
 #include "toolkit/Events.h"
-#include "toolkit/PropertyValue.h"
+#include "record/Value.h"
 
 #include <cstdint>
 #include <functional>

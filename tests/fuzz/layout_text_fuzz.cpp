@@ -7,8 +7,8 @@
 
 #include "layouttool/LayoutTextParser.h"
 #include "layouttool/LayoutTextWriter.h"
-#include "streaming/RecordReader.h"
-#include "streaming/RecordWriter.h"
+#include "record/RecordReader.h"
+#include "record/Encoder.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -4,7 +4,7 @@
 #include "app/Unit1.h"
 #include "app/Unit2.h"
 #include "app/Unit3.h"
-#include "streaming/RecordWriter.h"
+#include "record/Encoder.h"
 #include "toolkit/Application.h"
 #include "toolkit/Dialogs.h"
 #include "toolkit/qt/Peer.h"

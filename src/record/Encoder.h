@@ -1,7 +1,7 @@
 #pragma once
 
 #include "toolkit/Component.h"
-#include "toolkit/PropertyValue.h"
+#include "record/Value.h"
 
 #include <cstdint>
 #include <vector>

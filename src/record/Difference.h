@@ -5,7 +5,7 @@
 // state left behind holds goes back to what its absence stands for: the
 // default, an empty text or list, the parent's font.
 
-#include "toolkit/Filer.h"
+#include "record/Resolver.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
-#include "streaming/RecordReader.h"
+#include "record/RecordReader.h"
 
-#include "streaming/ValueCode.h"
+#include "record/ValueCode.h"
 #include "toolkit/SysUtils.h"
 
 #include <algorithm>

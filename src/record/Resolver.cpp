@@ -1,4 +1,4 @@
-#include "toolkit/Filer.h"
+#include "record/Resolver.h"
 
 #include "toolkit/Application.h"
 #include "toolkit/SysUtils.h"

@@ -2,9 +2,9 @@
 // Reading a control record: decode the bytes, resolve them against the
 // control, apply them. Decoding and resolving change nothing.
 
-#include "toolkit/Filer.h"
-#include "streaming/MemoryStream.h"
-#include "toolkit/PropertyValue.h"
+#include "record/Resolver.h"
+#include "record/MemoryStream.h"
+#include "record/Value.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "streaming/RecordWriter.h"
+#include "record/Encoder.h"
 
-#include "streaming/ValueCode.h"
+#include "record/ValueCode.h"
 #include "toolkit/TypInfo.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "toolkit/RecordDifference.h"
+#include "record/Difference.h"
 
 #include <algorithm>
 #include <cstring>

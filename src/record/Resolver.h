@@ -6,7 +6,7 @@
 
 #include "toolkit/Component.h"
 #include "toolkit/Exceptions.h"
-#include "toolkit/PropertyValue.h"
+#include "record/Value.h"
 #include "toolkit/TypInfo.h"
 
 #include <string>

@@ -1,7 +1,7 @@
-#include "streaming/MemoryStream.h"
+#include "record/MemoryStream.h"
 
-#include "streaming/RecordReader.h"
-#include "streaming/RecordWriter.h"
+#include "record/RecordReader.h"
+#include "record/Encoder.h"
 #include "toolkit/FileIO.h"
 #include "toolkit/SysUtils.h"
 
