@@ -230,7 +230,7 @@ void DecodeMorvane(benchmark::State& state) {
     for (auto _ : state)
         for (size_t i = 0; i < controls.size(); ++i) {
             size_t consumed = 0;
-            benchmark::DoNotOptimize(ReadRecord(records[i].data(), records[i].size(), *controls[i], consumed));
+            benchmark::DoNotOptimize(ReadRecord(records[i].data(), records[i].size(), *controls[i], FormNamed, consumed));
         }
     state.counters["per"] = static_cast<double>(controls.size());
 }
@@ -594,7 +594,7 @@ std::vector<MeasurePair> RegisterMeasures(const std::vector<int>& extraCounts) {
     for (TControl* c : SavedControls()) {
         std::vector<uint8_t> bytes = EncodeRecord(*c);
         size_t consumed = 0;
-        F->decoded.push_back(DecodeRecord(bytes.data(), bytes.size(), *c, consumed));
+        F->decoded.push_back(DecodeRecord(bytes.data(), bytes.size(), *c, FormNamed, consumed));
     }
 
     std::vector<MeasurePair> pairs;

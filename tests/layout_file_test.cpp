@@ -178,7 +178,7 @@ std::vector<TFileRecord> WalkRecords(const RecordBytes& file) {
         r.Offset = offset;
         size_t consumed = 0;
         try {
-            r.Decoded = DecodeRecord(file.data() + offset, file.size() - offset, *controls[records.size()], consumed);
+            r.Decoded = DecodeRecord(file.data() + offset, file.size() - offset, *controls[records.size()], FormNamed, consumed);
         } catch (const Exception& e) {
             ADD_FAILURE() << "record " << records.size() + 1 << ": " << e.Message();
             return records;

@@ -2,13 +2,14 @@
 
 #include "record/RecordReader.h"
 #include "record/Encoder.h"
+#include "toolkit/Application.h"
 
 #include <algorithm>
 #include <utility>
 
 TResolvedRecord ResolvedRecordOf(const std::vector<uint8_t>& bytes, TComponent& control) {
     size_t consumed = 0;
-    return ReadRecord(bytes.data(), bytes.size(), control, consumed);
+    return ReadRecord(bytes.data(), bytes.size(), control, FormNamed, consumed);
 }
 
 TRecordDifference DifferenceBetween(const std::vector<uint8_t>& from, const std::vector<uint8_t>& to,

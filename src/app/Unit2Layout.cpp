@@ -38,7 +38,7 @@ TCheckedLayout CheckLayoutRecords(TMemoryStream& stream, TLayoutPlace& place) {
     TKeepingBudget budget{kKeptPerFileByte * stream.Bytes().size() + kKeptAlways};
     ForEachSavedControl([&](TControl& control) {
         place = {++checked.Count, stream.Bytes().size() - stream.Remaining()};
-        TResolvedRecord record = ReadLayoutRecord(stream, control, place.Record, budget);
+        TResolvedRecord record = ReadLayoutRecord(stream, control, place.Record, FormNamed, budget);
         if (budget.Spent) std::vector<TResolvedRecord>().swap(checked.Records);
         else checked.Records.push_back(std::move(record));
     });
@@ -49,7 +49,7 @@ TCheckedLayout CheckLayoutRecords(TMemoryStream& stream, TLayoutPlace& place) {
 std::vector<TResolvedRecord> ReadLayoutRecords(TMemoryStream& stream) {
     std::vector<TResolvedRecord> records;
     ForEachSavedControl([&](TControl& control) {
-        records.push_back(ReadLayoutRecord(stream, control, static_cast<int>(records.size()) + 1));
+        records.push_back(ReadLayoutRecord(stream, control, static_cast<int>(records.size()) + 1, FormNamed));
     });
     return records;
 }

@@ -1,6 +1,5 @@
 #include "record/MemoryStream.h"
 
-#include "record/RecordReader.h"
 #include "record/Encoder.h"
 #include "toolkit/FileIO.h"
 #include "toolkit/SysUtils.h"
@@ -84,4 +83,3 @@ void TMemoryStream::WriteComponent(const TComponent& component) {
     position_ = Size();
 }
 
-void TMemoryStream::ReadComponent(TComponent& component) { ApplyRecord(ReadRecord(*this, component)); }

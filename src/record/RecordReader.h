@@ -2,8 +2,8 @@
 // Reading a control record: decode the bytes, resolve them against the
 // control, apply them. Decoding and resolving change nothing.
 
-#include "record/Resolver.h"
 #include "record/MemoryStream.h"
+#include "record/Resolver.h"
 #include "record/Value.h"
 
 #include <cstddef>
@@ -12,28 +12,33 @@
 #include <string>
 #include <vector>
 
-// Decodes the record that starts at data, checking every length against the
-// size really there; nothing is allocated on a length's word alone. Failures
-// inside a property entry name the entry as the target will be named. When
-// the bytes fail, the failure raised is the one that reading entry by entry
-// would meet first: a rename that fails, or an earlier entry, a path or a kind
-// of value that the target refuses, comes before a fault further on in the
-// bytes. A record that holds child records is refused. On success, consumed
-// is the record's length. The target is only looked at.
-TComponentRecord DecodeRecord(const uint8_t* data, size_t size, const TComponent& target, size_t& consumed);
+// Every reading below checks every length against the size really there;
+// nothing is allocated on a length's word alone. Each entry is checked
+// against the control as soon as it is read, and the failure raised is the
+// first that reading entry by entry meets: the header's, the rename's (to
+// the record's name, with "_1", "_2" ... added while taken says it is
+// taken), then each entry's, its path, its kind of value, a part of its
+// value, a fault of its bytes, its value. Failures inside a property entry
+// name the entry as the target will be named. A record that holds child
+// records is refused. The target is only looked at.
 
-// Decodes and resolves the record at data for a control, each entry resolved
-// as it is read; consumed is the record's length. Nothing changes: the
-// failure is the one DecodeRecord then ResolveRecord would raise.
-TResolvedRecord ReadRecord(const uint8_t* data, size_t size, TComponent& target, size_t& consumed);
+// Decodes the record that starts at data as its bytes say, each entry
+// checked against target; on success, consumed is the record's length.
+TComponentRecord DecodeRecord(const uint8_t* data, size_t size, const TComponent& target, const TNameTaken& taken,
+                              size_t& consumed);
+
+// Decodes and resolves the record at data for a control; consumed is the
+// record's length. Nothing changes.
+TResolvedRecord ReadRecord(const uint8_t* data, size_t size, TComponent& target, const TNameTaken& taken,
+                           size_t& consumed);
 // The same at the stream's position; on success the position stands after
 // the record. Nothing changes on failure.
-TResolvedRecord ReadRecord(TMemoryStream& stream, TComponent& target);
+TResolvedRecord ReadRecord(TMemoryStream& stream, TComponent& target, const TNameTaken& taken);
 
 // The same for a layout file, whose records stand in the order of the
 // program's controls: the record for the number-th control (from 1) must
 // also bear that control's class name and name, else EReadError naming both.
-TResolvedRecord ReadLayoutRecord(TMemoryStream& stream, TComponent& target, int number);
+TResolvedRecord ReadLayoutRecord(TMemoryStream& stream, TComponent& target, int number, const TNameTaken& taken);
 // What the records kept while a layout file is checked may hold in all.
 // Once it is spent they are let go, and the checks go on keeping nothing.
 struct TKeepingBudget {
@@ -44,7 +49,8 @@ struct TKeepingBudget {
 // record returned is empty. Checking a record takes what its largest value
 // takes, however many entries it holds. Throws what ReadLayoutRecord would;
 // on success the position stands after the record.
-TResolvedRecord ReadLayoutRecord(TMemoryStream& stream, TComponent& target, int number, TKeepingBudget& budget);
+TResolvedRecord ReadLayoutRecord(TMemoryStream& stream, TComponent& target, int number, const TNameTaken& taken,
+                                 TKeepingBudget& budget);
 
 // The records of a layout file as its bytes say, with no control to check
 // them against: what a person or another program is shown of the file.

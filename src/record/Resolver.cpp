@@ -1,20 +1,10 @@
 #include "record/Resolver.h"
 
-#include "toolkit/Application.h"
 #include "toolkit/SysUtils.h"
-
-#include <optional>
-#include <type_traits>
 
 namespace {
 
 [[noreturn]] void Invalid() { throw EReadError(msg::InvalidPropertyValue); }
-
-bool FormExists(const std::string& name) {
-    if (!Application) return false;
-    TComponent* c = Application->FindComponent(name);
-    return c && c->InheritsFrom(TForm::StaticClass());
-}
 
 int64_t NamedOrdinal(const TPropInfo& prop, const std::string& name) {
     if (!prop.Type) Invalid();
@@ -23,7 +13,7 @@ int64_t NamedOrdinal(const TPropInfo& prop, const std::string& name) {
     return v->Value;
 }
 
-TValue CheckInteger(const TPropInfo& prop, const TValue& value) {
+int64_t CheckInteger(const TPropInfo& prop, const TValue& value) {
     int64_t n;
     if (value.Kind == TValueKind::Integer) n = value.Integer;
     else if (value.Kind == TValueKind::Ident) n = NamedOrdinal(prop, value.Text);
@@ -31,16 +21,16 @@ TValue CheckInteger(const TPropInfo& prop, const TValue& value) {
     int64_t min = prop.Type ? prop.Type->Min : INT32_MIN;
     int64_t max = prop.Type ? prop.Type->Max : INT32_MAX;
     if (n < min || n > max) Invalid();
-    return TValue::Int(n);
+    return n;
 }
 
-TValue CheckEnumeration(const TPropInfo& prop, const TValue& value) {
+int64_t CheckEnumeration(const TPropInfo& prop, const TValue& value) {
     switch (value.Kind) {
-    case TValueKind::Ident: return TValue::Int(NamedOrdinal(prop, value.Text));
-    case TValueKind::False: return TValue::Int(NamedOrdinal(prop, "False"));
-    case TValueKind::True: return TValue::Int(NamedOrdinal(prop, "True"));
-    case TValueKind::Null: return TValue::Int(NamedOrdinal(prop, "Null"));
-    case TValueKind::Nil: return TValue::Int(NamedOrdinal(prop, "nil"));
+    case TValueKind::Ident: return NamedOrdinal(prop, value.Text);
+    case TValueKind::False: return NamedOrdinal(prop, "False");
+    case TValueKind::True: return NamedOrdinal(prop, "True");
+    case TValueKind::Null: return NamedOrdinal(prop, "Null");
+    case TValueKind::Nil: return NamedOrdinal(prop, "nil");
     case TValueKind::List:
     case TValueKind::Integer:
     case TValueKind::Float:
@@ -58,44 +48,45 @@ TValue CheckEnumeration(const TPropInfo& prop, const TValue& value) {
 
 }  // namespace
 
-bool TakesListItemKind(const TPropInfo& prop, TValueKind kind) {
-    return prop.Kind == TPropKind::Defined && prop.ValueKind == TValueKind::List && kind == TValueKind::String;
+bool TPartsOf::TakesListItem(TValueKind kind) const {
+    return prop_.Kind == TPropKind::Defined && prop_.ValueKind == TValueKind::List && kind == TValueKind::String;
 }
 
-bool TakesCollectionItems(const TPropInfo&) { return false; }
+bool TPartsOf::TakesCollectionItems() const { return false; }
 
-bool TakesSetMember(const TPropInfo& prop, std::string_view name) {
-    return prop.Kind == TPropKind::Set && prop.Type && prop.Type->FindName(name);
+bool TPartsOf::TakesSetMember(std::string_view name) const {
+    return prop_.Kind == TPropKind::Set && prop_.Type && prop_.Type->FindName(name);
 }
 
 namespace {
 
-TValue CheckSet(const TPropInfo& prop, const TValue& value) {
+int64_t CheckSet(const TPropInfo& prop, const TValue& value) {
     if (value.Kind != TValueKind::Set || !prop.Type) Invalid();
     int64_t mask = 0;
     for (const auto& member : value.Members) mask |= int64_t{1} << NamedOrdinal(prop, member);
-    return TValue::Int(mask);
+    return mask;
 }
 
-// The ordinal that an ordinal property's value stands for; nothing for texts,
-// collections and defined values, which are kept as read.
-std::optional<TValue> CheckValue(const TPropInfo& prop, const TValue& value) {
+// Whether an ordinal property's value stands for an ordinal, which is then
+// given; texts, collections and defined values are kept as read.
+bool CheckValue(const TPropInfo& prop, const TValue& value, int64_t& ordinal) {
     if (!TakesValueKind(prop, value.Kind)) Invalid();
     switch (prop.Kind) {
-    case TPropKind::Integer: return CheckInteger(prop, value);
+    case TPropKind::Integer: ordinal = CheckInteger(prop, value); return true;
     case TPropKind::Char:
         if (value.Text.size() != 1) Invalid();
-        return TValue::Int(static_cast<unsigned char>(value.Text[0]));
+        ordinal = static_cast<unsigned char>(value.Text[0]);
+        return true;
     case TPropKind::Enumeration:
-    case TPropKind::Boolean: return CheckEnumeration(prop, value);
-    case TPropKind::Set: return CheckSet(prop, value);
-    case TPropKind::String: return std::nullopt;
+    case TPropKind::Boolean: ordinal = CheckEnumeration(prop, value); return true;
+    case TPropKind::Set: ordinal = CheckSet(prop, value); return true;
+    case TPropKind::String: return false;
     case TPropKind::Collection:
-        if (!value.CollectionItems.empty() && !TakesCollectionItems(prop)) Invalid();
-        return std::nullopt;
+        if (!value.CollectionItems.empty() && !TPartsOf(prop).TakesCollectionItems()) Invalid();
+        return false;
     case TPropKind::Defined:
         prop.CheckValue(value);
-        return std::nullopt;
+        return false;
     case TPropKind::Object:
     case TPropKind::Method: break;
     }
@@ -104,9 +95,9 @@ std::optional<TValue> CheckValue(const TPropInfo& prop, const TValue& value) {
 
 }  // namespace
 
-std::string ReadComponentName(const TComponent&, const std::string& recordName) {
+std::string ReadComponentName(const std::string& recordName, const TNameTaken& taken) {
     std::string name = recordName;
-    for (int i = 1; FormExists(name); ++i) name = Format("%s_%d", {recordName, IntToStr(i)});
+    for (int i = 1; taken(name); ++i) name = Format("%s_%d", {recordName, IntToStr(i)});
     return name;
 }
 
@@ -157,46 +148,21 @@ std::pair<TPersistent*, const TPropInfo*> ResolvePath(const TPersistent& root, s
 
 TResolvedEntry ResolveEntry(const TPersistent& root, const TPropertyEntry& entry) {
     auto [object, prop] = ResolvePath(root, entry.Path);
-    std::optional<TValue> ordinal = CheckValue(*prop, entry.Value);
-    return {object, prop, ordinal ? std::move(*ordinal) : entry.Value};
-}
-
-void CheckEntry(const TPersistent& root, std::string_view path, const TValue& value) {
-    CheckValue(*ResolvePath(root, path).second, value);
+    int64_t ordinal;
+    if (CheckValue(*prop, entry.Value, ordinal)) return {object, prop, TValue::Int(ordinal)};
+    return {object, prop, entry.Value};
 }
 
 TResolvedEntry ResolveFound(TPersistent* object, const TPropInfo& prop, TValue&& value) {
-    std::optional<TValue> ordinal = CheckValue(prop, value);
-    return {object, &prop, ordinal ? std::move(*ordinal) : std::move(value)};
+    int64_t ordinal;
+    if (CheckValue(prop, value, ordinal)) return {object, &prop, TValue::Int(ordinal)};
+    return {object, &prop, std::move(value)};
 }
 
-namespace {
-
-TResolvedEntry ResolveEntry(const TPersistent& root, TPropertyEntry&& entry) {
-    auto [object, prop] = ResolvePath(root, entry.Path);
-    return ResolveFound(object, *prop, std::move(entry.Value));
+void CheckFound(const TPropInfo& prop, const TValue& value) {
+    int64_t ordinal;
+    CheckValue(prop, value, ordinal);
 }
-
-// Entries are resolved in order, the first refused wrapped with the component's name.
-template <class Record>
-TResolvedRecord Resolve(TComponent& target, Record&& record) {
-    TResolvedRecord out;
-    out.Target = &target;
-    out.Name = ReadComponentName(target, record.Name);
-    target.ValidateRename(out.Name);
-    out.Entries.reserve(record.Entries.size());
-    for (auto& entry : record.Entries) {
-        try {
-            if constexpr (std::is_const_v<std::remove_reference_t<Record>>) out.Entries.push_back(ResolveEntry(target, entry));
-            else out.Entries.push_back(ResolveEntry(target, std::move(entry)));
-        } catch (const Exception& e) {
-            throw EntryError(MessageName(target, out.Name), entry.Path, e.Message());
-        }
-    }
-    return out;
-}
-
-}  // namespace
 
 void ApplyEntry(const TResolvedEntry& e) {
     switch (e.Prop->Kind) {
@@ -211,12 +177,6 @@ void ApplyEntry(const TResolvedEntry& e) {
     case TPropKind::Boolean:
     case TPropKind::Set: e.Prop->SetOrd(*e.Object, e.Value.Integer); break;
     }
-}
-
-TResolvedRecord ResolveRecord(TComponent& target, const TComponentRecord& record) { return Resolve(target, record); }
-
-TResolvedRecord ResolveRecord(TComponent& target, TComponentRecord&& record) {
-    return Resolve(target, std::move(record));
 }
 
 void ApplyRecord(const TResolvedRecord& record) {

@@ -4,11 +4,13 @@
 // published properties), then the resolved entries are applied through the
 // setters. Resolving changes nothing, so a caller can check a whole file first.
 
+#include "record/Decoder.h"
+#include "record/Value.h"
 #include "toolkit/Component.h"
 #include "toolkit/Exceptions.h"
-#include "record/Value.h"
 #include "toolkit/TypInfo.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -26,9 +28,12 @@ struct TResolvedRecord {
     std::vector<TResolvedEntry> Entries;
 };
 
+// Whether a name is taken where a read component would bear it; the
+// program's answer is whether one of its windows bears it.
+using TNameTaken = std::function<bool(const std::string& name)>;
 // The name a read component takes: the record's, with "_1", "_2" ... added
-// while a form of that name exists.
-std::string ReadComponentName(const TComponent& target, const std::string& recordName);
+// while the name is taken.
+std::string ReadComponentName(const std::string& recordName, const TNameTaken& taken);
 // How messages name a component: its name, or its class name when it has none.
 std::string MessageName(const TComponent& target, const std::string& name);
 
@@ -42,23 +47,25 @@ bool TakesValueKind(const TPropInfo& prop, TValueKind kind);
 // holding all of it: a list property takes texts only; the toolkit's
 // collections are filled by the program, never by a stream; a set takes the
 // names of its members.
-bool TakesListItemKind(const TPropInfo& prop, TValueKind kind);
-bool TakesCollectionItems(const TPropInfo& prop);
-bool TakesSetMember(const TPropInfo& prop, std::string_view name);
+class TPartsOf final : public TValueParts {
+public:
+    explicit TPartsOf(const TPropInfo& prop) : prop_(prop) {}
+    bool TakesListItem(TValueKind kind) const override;
+    bool TakesSetMember(std::string_view name) const override;
+    bool TakesCollectionItems() const override;
+
+private:
+    const TPropInfo& prop_;
+};
 // Checks one entry against an object; EReadError with the bare message when unfit.
 // Nothing changes: the object is only looked at.
 TResolvedEntry ResolveEntry(const TPersistent& root, const TPropertyEntry& entry);
-// The same check, keeping nothing.
-void CheckEntry(const TPersistent& root, std::string_view path, const TValue& value);
 // The entry for a value given to a property already found on object.
 TResolvedEntry ResolveFound(TPersistent* object, const TPropInfo& prop, TValue&& value);
+// The same check, keeping nothing.
+void CheckFound(const TPropInfo& prop, const TValue& value);
 void ApplyEntry(const TResolvedEntry& entry);
 
-// Checks a whole record against a component: its name, then each entry, the
-// failures wrapped as "Error reading <name>.<path>: <message>".
-TResolvedRecord ResolveRecord(TComponent& target, const TComponentRecord& record);
-// The same, taking the record's values instead of copying them.
-TResolvedRecord ResolveRecord(TComponent& target, TComponentRecord&& record);
 // Renames, sets every entry and completes the loading of the component.
 void ApplyRecord(const TResolvedRecord& record);
 

@@ -10,6 +10,12 @@
 
 TApplication* Application = nullptr;
 
+bool FormNamed(const std::string& name) {
+    if (!Application) return false;
+    TComponent* c = Application->FindComponent(name);
+    return c && c->InheritsFrom(TForm::StaticClass());
+}
+
 const TMetaClass& THintWindow::StaticClass() {
     static const TMetaClass cls("THintWindow", &TWinControl::StaticClass());
     return cls;

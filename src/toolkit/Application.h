@@ -78,6 +78,10 @@ private:
 
 extern TApplication* Application;
 
+// Whether one of the application's windows bears the name, in any case: a
+// control record read under it renames its control with a suffix.
+bool FormNamed(const std::string& name);
+
 template <class T>
 void TApplication::CreateForm(T*& reference) {
     void* memory = ::operator new(sizeof(T));
