@@ -11,11 +11,16 @@
 #include "toolkit/qt/Peer.h"
 
 #include <QAccessible>
+#include <QComboBox>
 #include <QFrame>
+#include <QMessageBox>
+#include <QTimer>
 #include <QtGui/private/qguiapplication_p.h>
 #include <qpa/qplatformaccessibility.h>
 #include <qpa/qplatformintegration.h>
 
+#include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -76,6 +81,21 @@ int AnnouncedTimes(QAccessible::Event type, const QObject* object) {
 }
 
 std::vector<TForm*> Windows() { return {Form1, ComponentChangeForm, Form3}; }
+
+// What a screen reader does to a control through the interface it holds.
+void Press(QAccessibleInterface* iface) { iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction()); }
+void OpenList(QAccessibleInterface* iface) {
+    iface->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
+}
+void TypeAtStart(QAccessibleInterface* iface) { iface->editableTextInterface()->insertText(0, QStringLiteral("7")); }
+void SetValue(QAccessibleInterface* iface) { iface->setText(QAccessible::Value, QStringLiteral("7")); }
+
+// The text a control's widget shows, for an edit, a memo or a rich edit.
+QString WidgetText(const TControl& control) {
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(WidgetOf(control));
+    QAccessibleTextInterface* text = iface ? iface->textInterface() : nullptr;
+    return text ? text->text(0, text->characterCount()) : QString();
+}
 
 }  // namespace
 
@@ -300,4 +320,135 @@ TEST_F(AccessibilityTest, NamesFollowCaptionsAndTags) {
     // A caption that names nothing, an edit's text, is not its name.
     tool.edComponentShift->SetText("5");
     EXPECT_EQ(NameOf(Read(*tool.edComponentShift)), "Step");
+}
+
+// A screen reader holds its reference to a control while the control is hidden
+// or disabled, or the window or group box it stands in is: what it does then
+// through that reference runs nothing, changes no control and writes no file,
+// and a text it gives is replaced by the control's own.
+TEST_F(AccessibilityTest, OutsideActionOnAHiddenOrDisabledControlRunsNothing) {
+    struct Case {
+        const char* Shows;
+        std::function<TControl&()> Target;
+        std::function<void()> MakeUnreachable;
+        void (*Act)(QAccessibleInterface*);
+    };
+    TComponentChangeForm*& tool = ComponentChangeForm;
+    const Case cases[] = {
+        {"Save hidden after the reference was taken", [&]() -> TControl& { return *tool->btnSave; },
+         [&] { tool->btnSave->SetVisible(false); }, Press},
+        {"Save disabled", [&]() -> TControl& { return *tool->btnSave; }, [&] { tool->btnSave->SetEnabled(false); },
+         Press},
+        {"Load in a closed tool window", [&]() -> TControl& { return *tool->btnLoad; }, [] { CloseTool(); }, Press},
+        {"an arrow in a disabled group box", [&]() -> TControl& { return *tool->btnComponentRight; },
+         [&] { tool->GBComponentPos->SetEnabled(false); }, Press},
+        {"a style button in a hidden group box", [&]() -> TControl& { return *tool->RBItalic; },
+         [&] { tool->GBFontStyle->SetVisible(false); }, Press},
+        {"a style button in a disabled window", [&]() -> TControl& { return *tool->RBItalic; },
+         [&] { tool->SetEnabled(false); }, Press},
+        {"the size box's list opened while it is disabled", [&]() -> TControl& { return *tool->CBSize; },
+         [&] { tool->CBSize->SetEnabled(false); }, OpenList},
+        {"text typed into a hidden memo", [&]() -> TControl& { return *Form3->Memo1; },
+         [] { Form3->Memo1->SetVisible(false); }, TypeAtStart},
+        {"text typed into a disabled rich edit", [&]() -> TControl& { return *Form1->RichEdit1; },
+         [] { Form1->RichEdit1->SetEnabled(false); }, TypeAtStart},
+        {"the step set while it is disabled", [&]() -> TControl& { return *tool->edComponentShift; },
+         [&] { tool->edComponentShift->SetEnabled(false); }, SetValue},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Shows);
+        std::filesystem::remove(LayoutFile());
+        Restart();
+        Pick("Form3", "Button1");
+        TControl& target = c.Target();
+        QAccessibleInterface* iface = Read(target);
+        ASSERT_NE(iface, nullptr);
+        QString shownText = WidgetText(target);
+        c.MakeUnreachable();
+        QApplication::processEvents();
+        std::vector<std::vector<uint8_t>> before = RecordsOfSavedControls();
+        bool toolShown = tool->Visible();
+
+        c.Act(iface);
+        QApplication::processEvents();
+
+        EXPECT_EQ(RecordsOfSavedControls(), before);
+        EXPECT_FALSE(std::filesystem::exists(LayoutFile()));
+        EXPECT_TRUE(boxes_.Texts().empty());
+        EXPECT_EQ(tool->Visible(), toolShown);
+        EXPECT_EQ(WidgetText(target), shownText);
+        EXPECT_FALSE(qobject_cast<QComboBox*>(WidgetOf(*tool->CBSize))->view()->isVisible());
+    }
+}
+
+// The same text given through the screen reader to a control the user can
+// reach is taken as typing would be.
+TEST_F(AccessibilityTest, TextGivenThroughTheScreenReaderIsTakenAsTyped) {
+    ShowTool();
+    SetValue(Read(*ComponentChangeForm->edComponentShift));
+    EXPECT_EQ(ComponentChangeForm->edComponentShift->Text(), "7");
+    TypeAtStart(Read(*Form3->Memo1));
+    EXPECT_EQ(Form3->Memo1->Text().substr(0, 1), "7");
+    Pick("Form3", "Button1");
+    Press(Read(*ComponentChangeForm->btnComponentRight));
+    EXPECT_EQ(Form3->Button1->Left(), 247);
+}
+
+// While a message box is up, the box is all a user can act on: presses and
+// texts from a screen reader run nothing, open no second box inside the first,
+// and Save writes no file. Both with the box the tests record and a real one.
+TEST_F(AccessibilityTest, OutsideActionWhileAMessageBoxIsShownRunsNothing) {
+    for (bool real : {false, true}) {
+        SCOPED_TRACE(real ? "a real box" : "a recorded box");
+        std::filesystem::remove(LayoutFile());
+        Restart();
+        Pick("Form3", "Button1");
+        TComponentChangeForm& tool = *ComponentChangeForm;
+        std::vector<std::vector<uint8_t>> before;
+        bool acted = false;
+        auto actWhileShown = [&] {
+            if (acted) return;
+            acted = true;
+            before = RecordsOfSavedControls();
+            Press(Read(*tool.btnLoad));
+            Press(Read(*tool.btnSave));
+            Press(Read(*tool.btnComponentRight));
+            Press(Read(*tool.RBItalic));
+            OpenList(Read(*tool.CBSize));
+            TypeAtStart(Read(*Form3->Memo1));
+            SetValue(Read(*tool.edComponentShift));
+            Press(Read(*Form1->Button2));
+            QApplication::processEvents();
+        };
+        std::vector<QString> realTexts;
+        boxes_.WhileShown = [&](const TMessageBoxRequest&) { actWhileShown(); };
+        // Every real box is dismissed as it comes up, a second one inside the first too.
+        QTimer dismisser;
+        QObject::connect(&dismisser, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                realTexts.push_back(box->text());
+                box->done(QMessageBox::Ok);
+            }
+        });
+        if (real) {
+            boxes_.ShowRealBoxes(true);
+            QTimer::singleShot(0, [&] {
+                dismisser.start(5);
+                actWhileShown();
+            });
+        }
+        Press(Read(*tool.btnLoad));
+        dismisser.stop();
+        boxes_.ShowRealBoxes(false);
+        boxes_.WhileShown = nullptr;
+
+        ASSERT_TRUE(acted);
+        if (real) EXPECT_EQ(realTexts, std::vector<QString>{QStringLiteral("File not exist !!!")});
+        else EXPECT_EQ(boxes_.Texts(), std::vector<std::string>{"File not exist !!!"});
+        EXPECT_FALSE(std::filesystem::exists(LayoutFile()));
+        EXPECT_EQ(RecordsOfSavedControls(), before);
+        EXPECT_TRUE(tool.Visible());
+        EXPECT_FALSE(qobject_cast<QComboBox*>(WidgetOf(*tool.CBSize))->view()->isVisible());
+        EXPECT_NE(WidgetText(*Form3->Memo1).left(1), QStringLiteral("7"));
+    }
 }

@@ -107,6 +107,18 @@ void TControl::SetVisible(bool value) {
     Notify(TPeerAspect::Visible);
 }
 
+void TControl::SetEnabled(bool value) {
+    if (value == enabled_) return;
+    enabled_ = value;
+    Notify(TPeerAspect::Enabled);
+}
+
+bool TControl::EnabledAll() const {
+    for (const TControl* c = this; c; c = c->parent_)
+        if (!c->enabled_) return false;
+    return true;
+}
+
 void TControl::SetHighlighted(bool value) {
     if (value == highlighted_) return;
     highlighted_ = value;

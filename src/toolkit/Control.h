@@ -48,6 +48,14 @@ public:
     bool Visible() const { return visible_; }
     virtual void SetVisible(bool value);
 
+    // A disabled control shows greyed and takes no input, nor do the controls
+    // in it. Nothing of it is stored: no window of the program is disabled
+    // by its layout.
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool value);
+    // Whether the user can act on it when its window is on screen: it and each parent enabled.
+    bool EnabledAll() const;
+
     // Marked on screen as the one the user is working on; how it looks is the
     // display's. It is no state of the control: nothing of it is stored.
     bool Highlighted() const { return highlighted_; }
@@ -105,6 +113,7 @@ private:
     int height_ = 0;
     TAlign align_ = TAlign::alNone;
     bool visible_ = true;
+    bool enabled_ = true;
     bool highlighted_ = false;
     std::unique_ptr<TFont> font_;
     bool parent_font_ = true;

@@ -11,6 +11,20 @@ TMessageBoxObserver& Observer() {
     return observer;
 }
 
+// Boxes are counted: one may open from inside another's loop.
+int& BoxesShown() {
+    static int shown = 0;
+    return shown;
+}
+
+class TBoxShown {
+public:
+    TBoxShown() { ++BoxesShown(); }
+    ~TBoxShown() { --BoxesShown(); }
+    TBoxShown(const TBoxShown&) = delete;
+    TBoxShown& operator=(const TBoxShown&) = delete;
+};
+
 // The dialog window behind ShowMessage, as a component of the application.
 class TMessageForm : public TComponent {
     TOOLKIT_CLASS(TMessageForm)
@@ -28,7 +42,10 @@ const TMetaClass& TMessageForm::StaticClass() {
 
 void SetMessageBoxObserver(TMessageBoxObserver observer) { Observer() = std::move(observer); }
 
+bool MessageBoxShown() { return BoxesShown() > 0; }
+
 void ShowMessageBox(const TMessageBoxRequest& request) {
+    TBoxShown shown;
     if (Observer()) Observer()(request);
     else if (HasWidgetSet()) WidgetSet().ShowMessageBox(request);
 }

@@ -14,6 +14,9 @@ void ShowMessage(const std::string& text);
 // Opens a modal box through the observer when one is set, else on screen.
 void ShowMessageBox(const TMessageBoxRequest& request);
 
+// Whether a message box is up: from the moment it opens until it is dismissed.
+bool MessageBoxShown();
+
 // Lets tests see every box and dismiss it at once instead of showing it;
 // an empty observer brings real boxes back.
 using TMessageBoxObserver = std::function<void(const TMessageBoxRequest&)>;

@@ -16,6 +16,7 @@ class TFont;
 enum class TPeerAspect {
     Bounds,
     Visible,
+    Enabled,
     Font,
     Caption,
     Items,

@@ -1,5 +1,6 @@
 #include "toolkit/qt/Accessibility.h"
 
+#include "toolkit/OutsideAction.h"
 #include "toolkit/qt/Peer.h"
 
 #include <QAbstractButton>
@@ -9,6 +10,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 
+#include <functional>
 #include <vector>
 
 namespace {
@@ -42,6 +44,11 @@ public:
     }
 
 protected:
+    // A screen reader's action on the control, run only where a user's could be.
+    void Act(const std::function<void()>& action) const {
+        if (TQtPeer* peer = TQtPeer::OfWidget(object())) RunOutsideAction(peer->Control(), action);
+    }
+
     // What a screen reader finds right below the widget: the widgets of the
     // visible child controls that stand in it.
     virtual std::vector<QObject*> Children() const {
@@ -80,7 +87,7 @@ public:
     }
 
     void doAction(const QString& action) override {
-        if (action == pressAction()) Button()->click();
+        if (action == pressAction()) Act([this] { Button()->click(); });
         else ControlAccessible::doAction(action);
     }
 
@@ -117,8 +124,10 @@ public:
     }
     void doAction(const QString& action) override {
         if (action == showMenuAction() || action == pressAction()) {
-            if (Box()->view()->isVisible()) Box()->hidePopup();
-            else Box()->showPopup();
+            Act([this] {
+                if (Box()->view()->isVisible()) Box()->hidePopup();
+                else Box()->showPopup();
+            });
         } else {
             ControlAccessible::doAction(action);
         }

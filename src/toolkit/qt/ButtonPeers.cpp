@@ -40,6 +40,10 @@ public:
         QObject::connect(Widget(), &QPushButton::clicked, [this] { Guarded([this] { Control().Click(); }); });
         SyncAll();
     }
+
+    // Read through the toolkit's interface of a button, whose press keeps the
+    // rules of outside actions; Qt's own would click whatever the state.
+    QAccessible::Role AccessibleRole() const override { return QAccessible::Button; }
 };
 
 // A radio button that leaves its checked state to the toolkit: a click asks

@@ -1,5 +1,6 @@
 #include "toolkit/Application.h"
 #include "toolkit/Edit.h"
+#include "toolkit/OutsideAction.h"
 #include "toolkit/TextCodec.h"
 #include "toolkit/qt/ControlPeers.h"
 #include "toolkit/qt/Peer.h"
@@ -11,14 +12,29 @@
 
 namespace {
 
+// The text of an edit's widget changes by typing, or from outside: a screen
+// reader sets it through Qt's own interface of the widget. Either reaches the
+// control through the gate of outside actions, which never stops typing (keys
+// reach only a control the user can act on); a text the gate refuses is
+// replaced by the control's own again.
+template <class P>
+void TakeWidgetText(P& peer, std::string text) {
+    Guarded([&peer, &text] {
+        if (!RunOutsideAction(peer.Control(), [&] { peer.Control().UserEdited(text); }))
+            peer.ShowTextAgainLater();
+    });
+}
+
 class EditPeer : public TTypedPeer<TEdit, QLineEdit> {
 public:
     explicit EditPeer(TEdit& edit) : TTypedPeer(edit) {
-        QObject::connect(Widget(), &QLineEdit::textEdited, [this](const QString& text) {
-            Guarded([this, text] { Control().UserEdited(ToBig5(text)); });
+        QObject::connect(Widget(), &QLineEdit::textChanged, [this](const QString& text) {
+            if (!syncing_) TakeWidgetText(*this, ToBig5(text));
         });
         SyncAll();
     }
+
+    void ShowTextAgainLater() { ShowAgainLater(TPeerAspect::Caption); }
 
 protected:
     bool UpdateOwn(TPeerAspect aspect) override {
@@ -26,11 +42,18 @@ protected:
             // While the edit shows only the start of its text it takes no
             // typing: what the user typed would replace the whole text.
             TShownText shown = ShownCaption(Control().Text());
-            if (Widget()->text() != shown.Text) Widget()->setText(shown.Text);
+            if (Widget()->text() != shown.Text) {
+                syncing_ = true;
+                Widget()->setText(shown.Text);
+                syncing_ = false;
+            }
             Widget()->setReadOnly(shown.Cut);
         }
         return false;
     }
+
+private:
+    bool syncing_ = false;
 };
 
 // Windows line breaks in the toolkit, Qt's in the widget.
@@ -51,12 +74,12 @@ public:
         // as on the platform the program was made for: no layout asks for tabs.
         w->setTabChangesFocus(true);
         QObject::connect(w, &TextWidget::textChanged, [this] {
-            if (syncing_) return;
-            std::string text = FromWidgetText(this->Widget()->toPlainText());
-            Guarded([this, text] { this->Control().UserEdited(text); });
+            if (!syncing_) TakeWidgetText(*this, FromWidgetText(this->Widget()->toPlainText()));
         });
         this->SyncAll();
     }
+
+    void ShowTextAgainLater() { this->ShowAgainLater(TPeerAspect::Caption); }
 
 protected:
     bool UpdateOwn(TPeerAspect aspect) override {

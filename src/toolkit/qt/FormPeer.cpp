@@ -198,6 +198,7 @@ bool TQtFormPeer::UpdateOwn(TPeerAspect aspect) {
         return true;
     }
     case TPeerAspect::Font:
+    case TPeerAspect::Enabled:
     case TPeerAspect::Items:
     case TPeerAspect::Checked:
     case TPeerAspect::TabOrder:

@@ -68,7 +68,7 @@ void TQtPeer::SyncAll() {
     for (TPeerAspect a : {TPeerAspect::Parent, TPeerAspect::Font, TPeerAspect::Caption, TPeerAspect::Items,
                           TPeerAspect::Checked, TPeerAspect::Glyph, TPeerAspect::Color, TPeerAspect::ScrollBars,
                           TPeerAspect::StatusText, TPeerAspect::TabOrder, TPeerAspect::Bounds, TPeerAspect::Visible,
-                          TPeerAspect::ItemIndex, TPeerAspect::Highlight})
+                          TPeerAspect::Enabled, TPeerAspect::ItemIndex, TPeerAspect::Highlight})
         Update(a);
 }
 
@@ -76,6 +76,10 @@ void TQtPeer::StackUnder(const TControlPeer& sibling) {
     const auto* other = dynamic_cast<const TQtPeer*>(&sibling);
     if (widget_ && other && other->widget_ && other->widget_->parentWidget() == widget_->parentWidget())
         widget_->stackUnder(other->widget_);
+}
+
+void TQtPeer::ShowAgainLater(TPeerAspect aspect) {
+    if (widget_) QMetaObject::invokeMethod(widget_, [this, aspect] { Update(aspect); }, Qt::QueuedConnection);
 }
 
 void TQtPeer::UpdateFocusPolicy() {
@@ -97,6 +101,7 @@ void TQtPeer::Update(TPeerAspect aspect) {
         if (highlight_ || control_.Highlighted()) PlaceHighlight();
         break;
     case TPeerAspect::Caption:
+    case TPeerAspect::Enabled:
     case TPeerAspect::Items:
     case TPeerAspect::Checked:
     case TPeerAspect::TabOrder:
@@ -144,6 +149,7 @@ void TQtPeer::UpdateShared(TPeerAspect aspect) {
         break;
     }
     case TPeerAspect::Visible: widget_->setVisible(control_.Visible()); break;
+    case TPeerAspect::Enabled: widget_->setEnabled(control_.Enabled()); break;
     case TPeerAspect::Font: {
         widget_->setFont(ToQFont(*control_.Font()));
         ShowColours();

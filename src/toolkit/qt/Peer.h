@@ -52,6 +52,9 @@ protected:
     // A subclass shows what is its own; true when the common handling must not follow.
     virtual bool UpdateOwn(TPeerAspect aspect) { (void)aspect; return false; }
     void UpdateFocusPolicy();
+    // Shows the control's state of an aspect again once the widget is done
+    // with the change it is making: for a change the control refused.
+    void ShowAgainLater(TPeerAspect aspect);
     virtual TAccessibleNaming Naming() const { return TAccessibleNaming::Purpose; }
     // The widget's palette: the text in the font's colour, and whatever else
     // the control has a colour of its own for; every other role is the parent's.
