@@ -44,6 +44,8 @@ test_packages=(
   x11-utils
   # a save whose sync fails in the system itself (the save fault tests)
   strace
+  # the layout tool as git's merge driver and diff text converter
+  git
 )
 a11y_packages=(
   "${run_packages[@]}"

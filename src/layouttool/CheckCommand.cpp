@@ -1,9 +1,8 @@
 #include "app/Unit2.h"
 #include "layouttool/CommandLine.h"
+#include "layouttool/LoadVerdict.h"
 #include "layouttool/ProgramWindows.h"
 #include "record/RecordReader.h"
-#include "toolkit/Application.h"
-#include "record/MemoryStream.h"
 #include "toolkit/SysUtils.h"
 #include "toolkit/TextCodec.h"
 
@@ -21,13 +20,11 @@ constexpr const char* kHelp =
     "refuse it: the message Load would show, the record's number and its offset.\n"
     "FILE left out: the layout file of the morvane beside this tool.\n";
 
-std::string Utf8(const std::string& big5) { return FromBig5(big5).toStdString(); }
-
 // What stands after the record of the last control, which Load does not read.
-std::string IgnoredTail(const TMemoryStream& stream, size_t offset) {
-    const size_t tail = stream.Remaining();
+std::string IgnoredTail(const std::vector<uint8_t>& file, size_t offset) {
+    const size_t tail = file.size() - offset;
     if (tail == 0) return "";
-    TDecodedFile rest = DecodeRecords(stream.Current(), tail);
+    TDecodedFile rest = DecodeRecords(file.data() + offset, tail);
     std::string what = rest.Failure || rest.Records.empty()
                            ? std::to_string(tail) + " more bytes"
                            : std::to_string(rest.Records.size()) + (rest.Records.size() == 1 ? " more record" : " more records");
@@ -44,30 +41,12 @@ int CheckCommand(const TArguments& args, int& argc, char** argv) {
     if (!FileExists(file)) throw EToolError{file + ": no such file (Load would say \"File not exist !!!\")"};
 
     TProgramWindows windows(MorvaneBesideTool(), argc, argv);
-    TMemoryStream stream;
-    try {
-        stream.LoadFromFile(file);
-    } catch (const EFOpenError& e) {
-        throw EToolError{Utf8(ExceptionText(e))};
-    } catch (const Exception& e) {
-        // A file larger than Load takes is refused before any record is read.
-        WriteOut(file + ": Load would refuse it: " + Utf8(ExceptionText(e)) + "\n");
+    TLoadVerdict verdict = LoadVerdictOf(file, windows);
+    if (!verdict.Applies) {
+        WriteOut(RefusalText(file, verdict) + "\n");
         return 1;
     }
-    TLayoutPlace place;
-    int records = 0;
-    try {
-        records = CheckLayoutRecords(stream, place).Count;
-    } catch (...) {
-        // Shown as the Load button's failure is shown, by the application's exception display.
-        Application->HandleException();
-        std::string message = windows.Messages().empty() ? "(no message)" : Utf8(windows.Messages().back());
-        WriteOut(file + ": Load would refuse it: record " + std::to_string(place.Record) + " at offset " +
-                 std::to_string(place.Offset) + ": " + message + "\n");
-        return 1;
-    }
-    const size_t end = stream.Bytes().size() - stream.Remaining();
-    WriteOut(file + ": Load would apply it: " + std::to_string(records) + " records, one for each control" +
-             IgnoredTail(stream, end) + "\n");
+    WriteOut(file + ": Load would apply it: " + std::to_string(verdict.Records) + " records, one for each control" +
+             IgnoredTail(verdict.Bytes, verdict.End) + "\n");
     return 0;
 }

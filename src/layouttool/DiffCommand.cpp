@@ -1,5 +1,6 @@
 #include "app/Unit2.h"
 #include "layouttool/CommandLine.h"
+#include "layouttool/EntryStates.h"
 #include "layouttool/LayoutTextWriter.h"
 #include "layouttool/ProgramWindows.h"
 #include "record/RecordReader.h"
@@ -31,51 +32,22 @@ TDecodedFile Decoded(const std::string& file) {
     return decoded;
 }
 
-// The value as the state it gives, whatever form the record gave it.
-TValue Plain(TValue v) {
-    v.Code = -1;
-    if (v.Kind == TValueKind::Int64) v.Kind = TValueKind::Integer;
-    v.TextItems.ForgetCodes();
-    for (auto& item : v.Items) item = Plain(std::move(item));
-    for (auto& item : v.CollectionItems) {
-        item.Order = Plain(std::move(item.Order));
-        for (auto& e : item.Entries) e.Value = Plain(std::move(e.Value));
-    }
-    return v;
-}
-
 std::string Shown(const TComponentRecord& r) { return NameText(r.ClassName) + " " + NameText(r.Name); }
-
-// Each entry as text under its path; a path that stands twice is told apart by "#2".
-std::vector<std::pair<std::string, std::string>> EntryTexts(const TComponentRecord& r) {
-    std::vector<std::pair<std::string, std::string>> out;
-    std::map<std::string, int> seen;
-    for (const auto& e : r.Entries) {
-        int n = ++seen[e.Path];
-        out.emplace_back(FromBig5(e.Path).toStdString() + (n > 1 ? "#" + std::to_string(n) : ""), ValueText(Plain(e.Value)));
-    }
-    return out;
-}
-
-std::string FlagsText(const TComponentRecord& r) {
-    if (!r.HasFlags) return "none";
-    return std::to_string(r.Flags) + (r.ChildPosition.Kind == TValueKind::Null ? "" : " position " + ValueText(Plain(r.ChildPosition)));
-}
 
 void DiffRecord(const std::string& label, const TComponentRecord& a, const TComponentRecord& b, std::string& out) {
     if (FlagsText(a) != FlagsText(b)) out += label + " (flags): " + FlagsText(a) + " -> " + FlagsText(b) + "\n";
-    auto ea = EntryTexts(a), eb = EntryTexts(b);
+    auto ea = EntryStates(a), eb = EntryStates(b);
     std::map<std::string, const std::string*> inB;
-    for (const auto& [path, text] : eb) inB[path] = &text;
+    for (const auto& e : eb) inB[e.Key] = &e.State;
     std::map<std::string, bool> inA;
-    for (const auto& [path, text] : ea) {
-        inA[path] = true;
-        auto it = inB.find(path);
-        if (it == inB.end()) out += label + "." + path + ": " + text + " -> (none)\n";
-        else if (*it->second != text) out += label + "." + path + ": " + text + " -> " + *it->second + "\n";
+    for (const auto& e : ea) {
+        inA[e.Key] = true;
+        auto it = inB.find(e.Key);
+        if (it == inB.end()) out += label + "." + e.Key + ": " + e.State + " -> (none)\n";
+        else if (*it->second != e.State) out += label + "." + e.Key + ": " + e.State + " -> " + *it->second + "\n";
     }
-    for (const auto& [path, text] : eb)
-        if (!inA.count(path)) out += label + "." + path + ": (none) -> " + text + "\n";
+    for (const auto& e : eb)
+        if (!inA.count(e.Key)) out += label + "." + e.Key + ": (none) -> " + e.State + "\n";
 }
 
 }  // namespace
@@ -107,11 +79,11 @@ int DiffCommand(const TArguments& args, int& argc, char** argv) {
         }
         const TComponentRecord& ra = a.Records[i].Record;
         const TComponentRecord& rb = b.Records[i].Record;
-        std::string window = i < windows.size() ? windows[i] + "." : number + ": ";
-        std::string name = ra.Name.empty() ? "(" + number + ", " + NameText(ra.ClassName) + ")" : FromBig5(ra.Name).toStdString();
+        std::string label = i < windows.size() ? PlaceLabel(windows[i], static_cast<int>(i) + 1, ra)
+                                               : number + ": " + PlaceLabel("", static_cast<int>(i) + 1, ra);
         if (ra.ClassName != rb.ClassName || ra.Name != rb.Name)
             out += number + ": " + Shown(ra) + " -> " + Shown(rb) + "\n";
-        DiffRecord(window + name, ra, rb, out);
+        DiffRecord(label, ra, rb, out);
     }
     WriteOut(out);
     return out.empty() ? 0 : 1;

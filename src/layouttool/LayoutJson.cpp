@@ -36,9 +36,10 @@ std::string JsonString(const QString& text) {
 
 std::string Big5String(const std::string& big5) { return JsonString(FromBig5(big5)); }
 
+std::string Value(const TValue& v) { return ValueJson(v); }
+
 std::string Field(const char* name, const std::string& json) { return std::string(",\"") + name + "\":" + json; }
 
-std::string Value(const TValue& v);
 
 std::string Entries(const std::vector<TPropertyEntry>& entries) {
     std::string out = "[";
@@ -70,7 +71,11 @@ const char* KindName(TValueKind kind) {
     return "null";
 }
 
-std::string Value(const TValue& v) {
+}  // namespace
+
+std::string JsonText(const std::string& utf8) { return JsonString(QString::fromStdString(utf8)); }
+
+std::string ValueJson(const TValue& v) {
     std::vector<uint8_t> bytes = EncodeValue(v);
     std::string out = std::string("{\"kind\":\"") + KindName(v.Kind) + "\"" + Field("code", std::to_string(bytes[0]));
     switch (v.Kind) {
@@ -131,6 +136,8 @@ std::string Value(const TValue& v) {
     }
     return out + "}";
 }
+
+namespace {
 
 std::string Record(int number, const TDecodedRecord& d) {
     const TComponentRecord& r = d.Record;

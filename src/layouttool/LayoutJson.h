@@ -9,3 +9,7 @@
 #include <string>
 
 std::string LayoutJson(const TDecodedFile& file);
+// One value: {"kind":"integer","code":3,"value":240}, as in the file's JSON.
+std::string ValueJson(const TValue& value);
+// A UTF-8 text as a JSON string.
+std::string JsonText(const std::string& utf8);

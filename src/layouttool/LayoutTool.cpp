@@ -24,6 +24,9 @@ constexpr const char* kUsage =
     "  build TEXT -o FILE     make the layout file FILE from the text of dump\n"
     "  check [FILE]           make Load's checks of FILE against the program's 35 controls\n"
     "  diff A [B]             print the entries that differ between two layout files\n"
+    "  merge BASE OURS THEIRS -o OUT\n"
+    "                         merge two changes of one layout file, entry by entry\n"
+    "  defaults -o FILE       write the layout file that a Save right after start writes\n"
     "\n"
     "A FILE left out is the layout file of the morvane beside this tool:\n"
     "  %s\n"
@@ -89,6 +92,8 @@ int LayoutToolMain(int argc, char** argv) {
         if (command == "build") return BuildCommand(args);
         if (command == "check") return CheckCommand(args, argc, argv);
         if (command == "diff") return DiffCommand(args, argc, argv);
+        if (command == "merge") return MergeCommand(args, argc, argv);
+        if (command == "defaults") return DefaultsCommand(args, argc, argv);
         throw EToolError{"unknown command '" + command + "'; 'morvane-layout --help' lists the commands"};
     } catch (const EToolError& e) {
         std::fprintf(stderr, "morvane-layout: %s\n", e.Message.c_str());

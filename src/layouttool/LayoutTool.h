@@ -25,6 +25,8 @@ int DumpCommand(const TArguments& args);
 int BuildCommand(const TArguments& args);
 int CheckCommand(const TArguments& args, int& argc, char** argv);
 int DiffCommand(const TArguments& args, int& argc, char** argv);
+int MergeCommand(const TArguments& args, int& argc, char** argv);
+int DefaultsCommand(const TArguments& args, int& argc, char** argv);
 
 // The layout file that the morvane beside this tool uses, by the program's own rule.
 std::string DefaultLayoutFile();
