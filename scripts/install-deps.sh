@@ -16,6 +16,8 @@ run_packages=(
   pkg-config
   qt6-base-dev
   libgl-dev
+  # the X connection, through which the windows learn their frames from the window manager
+  libxcb1-dev
   # Qt's plugin for a Wayland session without X
   qt6-wayland
   fonts-dejavu-core

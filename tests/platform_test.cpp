@@ -1,7 +1,8 @@
 // The platform the program starts on, and its one line when there is none, as
 // seen from outside: the real program and a probe that starts the same way,
 // each in a child process with an environment of the test's choosing. Wayland
-// is a real compositor, Weston without a screen.
+// is a real compositor, Weston without a screen; X a real server with a real
+// window manager, openbox on Xvfb.
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -11,10 +12,13 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <map>
 #include <optional>
 #include <string>
@@ -203,7 +207,7 @@ TEST_F(PlatformTest, ThePlatformThatIsThereOrNamedIsTheOneUsed) {
 std::vector<int> Numbers(const std::string& text) {
     std::vector<int> numbers;
     for (const QString& part : QString::fromStdString(text).split(QLatin1Char(',')))
-        numbers.push_back(part.toInt());
+        numbers.push_back(part.trimmed().toInt());
     return numbers;
 }
 
@@ -250,9 +254,212 @@ TEST(WindowPlacementTest, EveryWindowShowsWithinItsScreensAvailableAreaAtEachSca
             EXPECT_TRUE(inArea.contains(window)) << "shown at " << run.Value(std::string(name) + ".shown")
                                                  << " in " << run.Value(std::string(name) + ".area");
             std::vector<int> place = Numbers(run.Value(name));
-            if (inArea.contains(QRect(place[0], place[1], shown[2], shown[3])))
+            if (inArea.contains(QRect(place[0], place[1], shown[2], shown[3]))) {
                 EXPECT_EQ(window.topLeft(), QPoint(place[0], place[1])) << "a window that fits shows at its place";
+            }
         }
+    }
+}
+
+// A command's standard output, or nothing when it fails or takes longer than 10 seconds.
+std::optional<std::string> Output(const QString& program, const QStringList& arguments,
+                                  const QProcessEnvironment& env) {
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.start(program, arguments);
+    if (!child.waitForFinished(10000)) {
+        child.kill();
+        child.waitForFinished();
+        return std::nullopt;
+    }
+    if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) return std::nullopt;
+    return child.readAllStandardOutput().toStdString();
+}
+
+// An X server without a screen, Xvfb, on a display number that it finds free
+// itself, with openbox managing its windows.
+class WindowManagedDisplay {
+public:
+    WindowManagedDisplay(int width, int height) {
+        server_.setProcessChannelMode(QProcess::SeparateChannels);
+        server_.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                                               QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                                               QStringLiteral("-screen"), QStringLiteral("0"),
+                                               QStringLiteral("%1x%2x24").arg(width).arg(height)});
+        if (!server_.waitForStarted(5000)) {
+            why_ = "Xvfb (installed by scripts/install-deps.sh test) did not start: " + server_.errorString().toStdString();
+            return;
+        }
+        QElapsedTimer timer;
+        timer.start();
+        while (!server_.canReadLine() && server_.state() == QProcess::Running && timer.elapsed() < 10000)
+            server_.waitForReadyRead(100);
+        QByteArray number = server_.readLine().trimmed();
+        if (number.isEmpty()) {
+            why_ = "Xvfb told no display within 10 seconds: " + server_.readAllStandardError().toStdString();
+            return;
+        }
+        display_ = ":" + number.toStdString();
+        env_ = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE", "QT_SCALE_FACTOR"})
+            env_.remove(QString::fromLatin1(name));
+        env_.insert(QStringLiteral("DISPLAY"), QString::fromStdString(display_));
+        manager_.setProcessEnvironment(env_);
+        manager_.setProcessChannelMode(QProcess::MergedChannels);
+        manager_.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+        if (!manager_.waitForStarted(5000)) {
+            why_ = "openbox (installed by scripts/install-deps.sh test) did not start: " +
+                   manager_.errorString().toStdString();
+            return;
+        }
+        // openbox manages the screen once it names itself and the work area on the root window.
+        while (timer.elapsed() < 15000 && manager_.state() == QProcess::Running) {
+            std::optional<std::string> check = Root("_NET_SUPPORTING_WM_CHECK");
+            std::optional<std::string> area = Root("_NET_WORKAREA");
+            if (check && check->find("window id #") != std::string::npos && area && area->find(" = ") != std::string::npos) {
+                ready_ = true;
+                return;
+            }
+            QThread::msleep(20);
+        }
+        why_ = "openbox did not manage the display " + display_ + " within 15 seconds: " + manager_.readAll().toStdString();
+    }
+    ~WindowManagedDisplay() {
+        for (QProcess* p : {&manager_, &server_}) {
+            p->terminate();
+            if (!p->waitForFinished(3000)) {
+                p->kill();
+                p->waitForFinished();
+            }
+        }
+    }
+    bool Ready() const { return ready_; }
+    const std::string& Why() const { return why_; }
+    const QProcessEnvironment& Env() const { return env_; }
+
+    // A property of the root window as xprop prints it.
+    std::optional<std::string> Root(const char* property) const {
+        return Output(QStringLiteral("xprop"), {QStringLiteral("-root"), QString::fromLatin1(property)}, env_);
+    }
+
+    // A top-level window as the X server and the window manager tell it, in the screen's pixels.
+    struct Window {
+        QRect client;  // on the root window
+        QRect frame;   // the client grown by its _NET_FRAME_EXTENTS
+    };
+    // The client windows by title.
+    std::map<std::string, Window> Windows() const {
+        std::map<std::string, Window> windows;
+        std::optional<std::string> tree = Output(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-tree")}, env_);
+        if (!tree) return windows;
+        // 0x40000d "Form3": ("platform_probe" "Morvane")  373x333+1+20  +428+287
+        static const QRegularExpression line(
+            QStringLiteral(R"re((0x[0-9a-f]+) "([^"]*)": \("[^"]*" "[^"]*"\)\s+(\d+)x(\d+)[+-]-?\d+[+-]-?\d+\s+\+(-?\d+)\+(-?\d+))re"));
+        for (const QString& text : QString::fromStdString(*tree).split(QLatin1Char('\n'))) {
+            QRegularExpressionMatch m = line.match(text);
+            if (!m.hasMatch()) continue;
+            Window w;
+            w.client = QRect(m.captured(5).toInt(), m.captured(6).toInt(), m.captured(3).toInt(), m.captured(4).toInt());
+            std::optional<std::string> extents =
+                Output(QStringLiteral("xprop"), {QStringLiteral("-id"), m.captured(1), QStringLiteral("_NET_FRAME_EXTENTS")}, env_);
+            // _NET_FRAME_EXTENTS(CARDINAL) = 1, 1, 20, 5: left, right, top, bottom
+            std::vector<int> e;
+            if (extents && extents->find(" = ") != std::string::npos) e = Numbers(extents->substr(extents->find(" = ") + 3));
+            if (e.size() != 4) continue;
+            w.frame = w.client.adjusted(-e[0], -e[2], e[1], e[3]);
+            windows[m.captured(2).toStdString()] = w;
+        }
+        return windows;
+    }
+
+private:
+    QProcess server_;
+    QProcess manager_;
+    QProcessEnvironment env_;
+    std::string display_;
+    std::string why_;
+    bool ready_ = false;
+};
+
+// On a real X server with a real window manager, which frames each window
+// with a title bar and borders: the layouts' places put the tool window over
+// the right edge and the sample window over the right and bottom edges of the
+// screen (800 x 600 to the program in each row). Each window shows whole,
+// frame included, within the screen's work area; a window that fits with its
+// frame, the main window, has its frame exactly where its Left and Top put it
+// (in the screen's pixels, the scale factor times those, to the pixel that
+// rounding allows); and the toolkit
+// keeps the layouts' places.
+TEST(WindowPlacementTest, OnAWindowManagerEveryWindowsFrameStandsWithinTheScreenAndAWindowThatFitsAtItsPlace) {
+    struct Case {
+        const char* what;
+        int screenWidth, screenHeight;
+        const char* scale;
+        double factor;
+    };
+    const Case cases[] = {{"800 x 600 at scale 1", 800, 600, "1", 1.0},
+                          {"1600 x 1200 at scale 2", 1600, 1200, "2", 2.0},
+                          {"1024 x 768 at scale 1.5", 1024, 768, "1.5", 1.5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WindowManagedDisplay display(c.screenWidth, c.screenHeight);
+        ASSERT_TRUE(display.Ready()) << display.Why();
+        std::optional<std::string> workarea = display.Root("_NET_WORKAREA");
+        ASSERT_TRUE(workarea && workarea->find(" = ") != std::string::npos) << "openbox sets no _NET_WORKAREA";
+        std::vector<int> a = Numbers(workarea->substr(workarea->find(" = ") + 3));
+        ASSERT_GE(a.size(), 4u) << *workarea;
+        QRect area(a[0], a[1], a[2], a[3]);
+
+        QProcess probe;
+        QProcessEnvironment env = display.Env();
+        env.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::fromLatin1(c.scale));
+        probe.setProcessEnvironment(env);
+        probe.start(QStringLiteral(MORVANE_PLATFORM_PROBE), {QStringLiteral("--until-input-ends")});
+        TRun run;
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < 20000 && probe.state() != QProcess::NotRunning &&
+               run.Value("Form3.area") == "(none)") {
+            probe.waitForReadyRead(100);
+            run.Out += probe.readAllStandardOutput().toStdString();
+        }
+        std::map<std::string, WindowManagedDisplay::Window> windows = display.Windows();
+        probe.closeWriteChannel();
+        if (!probe.waitForFinished(10000)) {
+            probe.kill();
+            probe.waitForFinished();
+        }
+        run.Out += probe.readAllStandardOutput().toStdString();
+        ASSERT_EQ(probe.exitStatus(), QProcess::NormalExit) << probe.readAllStandardError().toStdString();
+        ASSERT_EQ(probe.exitCode(), 0) << probe.readAllStandardError().toStdString();
+        ASSERT_EQ(run.Value("platform"), "xcb") << run.Out;
+
+        EXPECT_EQ(run.Value("Form1"), "310,219,347,217");
+        EXPECT_EQ(run.Value("ComponentChangeForm"), "739,59,277,406");
+        EXPECT_EQ(run.Value("Form3"), "621,349,381,360");
+        for (const char* name : {"Form1", "ComponentChangeForm", "Form3"}) {
+            SCOPED_TRACE(name);
+            ASSERT_EQ(windows.count(name), 1u) << "no framed window " << name << " on the display";
+            QRect frame = windows[name].frame;
+            auto text = [](const QRect& r) {
+                return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + " x " +
+                       std::to_string(r.height());
+            };
+            EXPECT_TRUE(area.contains(frame)) << "the frame at " << text(frame) << " in the work area " << text(area);
+            std::vector<int> place = Numbers(run.Value(name));
+            ASSERT_EQ(place.size(), 4u) << run.Out;
+            QPoint wanted(qRound(place[0] * c.factor), qRound(place[1] * c.factor));
+            // At a fractional factor a logical pixel is no whole number of
+            // screen pixels, and Qt rounds: the place is then the nearest
+            // screen pixel, or the one beside it.
+            int slack = c.factor == std::floor(c.factor) ? 0 : 1;
+            if (area.contains(QRect(wanted, frame.size()))) {
+                EXPECT_LE(std::abs(frame.x() - wanted.x()), slack) << "a window that fits shows at its place; its frame is at " << text(frame);
+                EXPECT_LE(std::abs(frame.y() - wanted.y()), slack) << "a window that fits shows at its place; its frame is at " << text(frame);
+            }
+        }
+        EXPECT_TRUE(area.contains(QRect(QPoint(qRound(310 * c.factor), qRound(219 * c.factor)), windows["Form1"].frame.size())))
+            << "the main window fits, and so shows at its place";
     }
 }
 

@@ -4,6 +4,7 @@
 #include "toolkit/TextCodec.h"
 #include "toolkit/qt/ControlPeers.h"
 #include "toolkit/qt/SystemColors.h"
+#include "toolkit/qt/WindowFrame.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -19,8 +20,10 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace {
@@ -39,9 +42,10 @@ class TQtFormWidget : public QWidget {
 public:
     explicit TQtFormWidget(TForm& form) : form_(form) { qApp->installEventFilter(this); }
 
-    // Shows the window at the form's place, moved in as far as it takes to
-    // lie whole within the available area of its screen; the form keeps its
-    // place. A place the user moved the window to stays as the user left it.
+    // Shows the window at the form's place, moved in as far as it takes for
+    // the window and its frame, title bar included, to lie whole within the
+    // available area of its screen; the form keeps its place. A place the
+    // user moved the window to stays as the user left it.
     void Place() {
         if (user_moving_) return;
         QPoint wanted(form_.Left(), form_.Top());
@@ -49,9 +53,8 @@ public:
         if (!screen) screen = this->screen();
         QPoint place = wanted;
         if (screen) {
-            QRect area = screen->availableGeometry();
-            // The frame's margins are known once the window was shown; until then the client's size stands for it.
-            QSize outer = frameGeometry().size().expandedTo(size());
+            QRect area = WholeArea(screen->availableGeometry(), screen->devicePixelRatio());
+            QSize outer = size().grownBy(FrameMargins());
             place.setX(std::max(area.left(), std::min(wanted.x(), area.left() + area.width() - outer.width())));
             place.setY(std::max(area.top(), std::min(wanted.y(), area.top() + area.height() - outer.height())));
         }
@@ -75,8 +78,12 @@ protected:
         static const bool placesItsWindows = !QGuiApplication::platformName().startsWith(QStringLiteral("wayland"));
         // Where the program itself put the window is no move of the user's
         // either: the form keeps the place that had to be moved in.
+        // Until the window is on the screen a window manager is still
+        // framing it, and places seen meanwhile are its steps, not the user's.
+        if (WindowManagerFrames() && !(windowHandle() && windowHandle()->isExposed())) return;
         QPoint now = frameGeometry().topLeft();
-        if (!isVisible() || !placesItsWindows || now == placed_at_) return;
+        bool as_placed = placed_at_ && WithinRounding(now.x(), placed_at_->x()) && WithinRounding(now.y(), placed_at_->y());
+        if (!isVisible() || !placesItsWindows || as_placed) return;
         placed_at_ = now;
         user_moving_ = true;
         Guarded([this, now] { form_.UserMoved(now.x(), now.y()); });
@@ -84,10 +91,20 @@ protected:
     }
     void resizeEvent(QResizeEvent* event) override {
         QSize size = event->size();
-        bool shown_as_held = size.width() == std::max(0, form_.ClientWidth()) &&
-                             size.height() == std::max(0, form_.ClientHeight());
+        bool shown_as_held = WithinRounding(size.width(), std::max(0, form_.ClientWidth())) &&
+                             WithinRounding(size.height(), std::max(0, form_.ClientHeight()));
         if (isVisible() && !shown_as_held)
             Guarded([this, size] { form_.UserResized(size.width(), size.height()); });
+    }
+
+    bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override {
+        // The frame, told once the window manager framed the window, may be
+        // other than the one it was placed for; Qt takes the news first.
+        if (TellsFrame(eventType, message))
+            QTimer::singleShot(0, this, [this] {
+                if (isVisible()) Place();
+            });
+        return QWidget::nativeEvent(eventType, message, result);
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -126,6 +143,44 @@ private:
         Guarded([&] { handled = form_.ShortCut(key, shift); });
         if (handled) event.accept();
         return handled;
+    }
+
+    // At a fractional scale factor a logical pixel is no whole number of the
+    // screen's: Qt rounds between the two, and asks the window manager for
+    // sizes in steps of whole screen pixels, so a place or size may come back
+    // one logical pixel off the one asked for. That is no move or resize of
+    // the user's.
+    bool WithinRounding(int shown, int held) const {
+        qreal ratio = devicePixelRatioF();
+        bool fractional = std::abs(ratio - std::round(ratio)) > 1e-6;
+        return std::abs(shown - held) <= (fractional ? 1 : 0);
+    }
+
+    // The part of a screen's available area, in logical pixels, that lies
+    // within it whatever way Qt rounded its screen pixels.
+    static QRect WholeArea(const QRect& area, qreal ratio) {
+        auto whole = [ratio](int length) {
+            qreal native = length * ratio;
+            if (std::abs(native - std::round(native)) < 1e-6) return length;
+            return std::max(0, int(std::floor(std::ceil((length - 0.5) * ratio) / ratio)));
+        };
+        return QRect(area.topLeft(), QSize(whole(area.width()), whole(area.height())));
+    }
+
+    // The frame as the window manager tells it; until it does, the one it
+    // told for another window, else the frame that the form's own outer
+    // size allows for where a window manager frames the windows.
+    QMargins FrameMargins() {
+        static std::optional<QMargins> toldBefore;
+        if (std::optional<QMargins> told = ToldFrameMargins(*this)) {
+            toldBefore = told;
+            return *told;
+        }
+        if (toldBefore) return *toldBefore;
+        if (!WindowManagerFrames()) return {};
+        int border = std::max(0, (form_.Width() - form_.ClientWidth()) / 2);
+        int caption = std::max(0, form_.Height() - form_.ClientHeight() - 2 * border);
+        return QMargins(border, border + caption, border, border);
     }
 
     TForm& form_;
