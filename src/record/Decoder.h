@@ -1,8 +1,8 @@
 #pragma once
 // The bytes of a control record: its header, then one property entry at a
 // time. It knows the byte format only, no property and no control: a fault
-// is a value it returns, with the offset of the first byte missing or of the
-// byte that does not fit. Every length is checked against the bytes really
+// is a value it returns, with its offset: where the part begins that the
+// data does not hold whole, or the byte that does not fit. Every length is checked against the bytes really
 // there before anything is kept.
 
 #include "record/Value.h"
@@ -15,7 +15,7 @@
 
 struct TDecodeFault {
     const char* Message = nullptr;  // bare: "Stream read error", "Invalid stream format", "Invalid property value"
-    size_t Offset = 0;              // from the record's first byte
+    size_t Offset = 0;              // from the first byte given to the decoder
 };
 
 // What the reader keeps of a value, asked part by part while the value is
