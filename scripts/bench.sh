@@ -11,7 +11,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh bench
 cmake --preset bench >/dev/null
-cmake --build --preset bench --target morvane_bench morvane_first_paint anchor big5_compare >/dev/null
+cmake --build --preset bench --target morvane_bench bench_proof morvane_first_paint anchor big5_compare >/dev/null
 export QT_QPA_PLATFORM=offscreen
+# No figure is printed unless each anchor is shown to do the work of what it is compared with.
+if ! proof=$(build/bench/bench/bench_proof --gtest_brief=1 2>&1); then
+  echo "$proof" >&2
+  echo "bench.sh: the anchors' proof failed; no figures" >&2
+  exit 1
+fi
 echo "$(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//')"
 build/bench/bench/morvane_bench "$@"

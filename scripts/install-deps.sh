@@ -61,6 +61,8 @@ a11y_packages=(
 bench_packages=(
   "${run_packages[@]}"
   libbenchmark-dev
+  # the proof that the anchors do the same work
+  libgtest-dev
 )
 
 [ $# -eq 0 ] && set -- run

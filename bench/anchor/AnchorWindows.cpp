@@ -95,7 +95,7 @@ AnchorToolWindow::AnchorToolWindow()
     auto* setting = Place<QToolButton>(GBFontStyle, 78, 93, 59, 25);
     setting->setText(QStringLiteral("Setting"));
     RBBlod = Radio(GBFontStyle, "Blod", 7, 37, 46, 14);
-    Radio(GBFontStyle, "Italic", 7, 62, 46, 14);
+    RBItalic = Radio(GBFontStyle, "Italic", 7, 62, 46, 14);
     Radio(GBFontStyle, "Underline", 7, 86, 65, 14);
     Radio(GBFontStyle, "StrikeOut", 7, 111, 65, 13);
     CBSize = Place<QComboBox>(GBFontStyle, 85, 59, 39, 21);
@@ -108,7 +108,7 @@ AnchorToolWindow::AnchorToolWindow()
     GBComponentPos = Place<QGroupBox>(w, 156, 189, 106, 130);
     GBComponentPos->setTitle(QStringLiteral("Component Modify"));
     Arrow(GBComponentPos, ":/glyphs/arrow-up.bmp", 39, 50, 30, 26);
-    Arrow(GBComponentPos, ":/glyphs/arrow-left.bmp", 7, 76, 30, 27);
+    btnComponentLeft = Arrow(GBComponentPos, ":/glyphs/arrow-left.bmp", 7, 76, 30, 27);
     btnComponentRight = Arrow(GBComponentPos, ":/glyphs/arrow-right.bmp", 72, 76, 30, 27);
     Arrow(GBComponentPos, ":/glyphs/arrow-down.bmp", 39, 102, 30, 26);
     edComponentShift = Place<QLineEdit>(GBComponentPos, 41, 79, 25, 21);
@@ -130,4 +130,8 @@ AnchorSampleWindow::AnchorSampleWindow() : Window(TopLevel("Form3", 621, 349, 38
     Button1 = Place<QPushButton>(w, 240, 224, 129, 105);
     Button1->setText(QStringLiteral("Button1"));
     ListBox1 = Place<QListWidget>(w, 16, 240, 209, 89);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Button1->setObjectName(QStringLiteral("Button1"));
+    ListBox1->setObjectName(QStringLiteral("ListBox1"));
 }

@@ -40,8 +40,10 @@ struct AnchorToolWindow {
     QGroupBox* GBFontStyle;
     QGroupBox* GBComponentPos;
     QRadioButton* RBBlod;
+    QRadioButton* RBItalic;
     QRadioButton* RBNormal;
     QComboBox* CBSize;
+    QToolButton* btnComponentLeft;
     QToolButton* btnComponentRight;
     QLineEdit* edComponentShift;
     QPushButton* btnSave;
