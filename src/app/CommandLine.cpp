@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include "app/LayoutFilePlace.h"
+#include "app/LayoutReset.h"
 #include "app/Version.h"
 #include "toolkit/UserFilePlace.h"
 
@@ -22,8 +23,12 @@ std::string HelpText() {
            "  " + LayoutFileFor(RunningProgramPath()) + "\n"
            "\n"
            "Options:\n"
-           "  -h, --help     show this text and exit\n"
-           "      --version  show the version and exit\n"
+           "  -h, --help       show this text and exit\n"
+           "      --version    show the version and exit\n"
+           "      --reset-layout\n"
+           "                   set the layout file aside as ComStyle.cs.bak (replacing an\n"
+           "                   older one), so that the next Load finds none and the program\n"
+           "                   starts from its own layout; then exit\n"
            "Any other argument goes to Qt (for example -display, -geometry, -style).\n";
 }
 
@@ -40,6 +45,7 @@ std::optional<int> AnswerOwnOption(int argc, char** argv) {
         std::string_view argument = argv[i];
         if (argument == "--help" || argument == "-h") return Print(HelpText());
         if (argument == "--version") return Print(std::string("morvane ") + MorvaneVersion + "\n");
+        if (argument == "--reset-layout") return ResetLayoutFile(LayoutFileFor(RunningProgramPath()));
     }
     return std::nullopt;
 }
