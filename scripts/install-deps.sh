@@ -48,6 +48,10 @@ test_packages=(
   strace
   # the layout tool as git's merge driver and diff text converter
   git
+  # presses through the desktop's accessibility bus: a session bus, the AT-SPI bus and a client of it
+  dbus-daemon
+  at-spi2-core
+  python3-pyatspi
 )
 a11y_packages=(
   "${run_packages[@]}"
