@@ -2,7 +2,10 @@
 // figure a ratio of two measures taken in the same run, one right after the
 // other, the order switched every repetition. Prints one table.
 //
-//   morvane_bench [--repetitions N] [--starts N] [--extras 1000,10000,100000] [--filter TEXT]
+//   morvane_bench --display :N [--repetitions N] [--starts N] [--extras 1000,10000,100000] [--filter TEXT]
+//
+// The starts run on the X display given (scripts/bench.sh starts a private
+// Xvfb); the measures inside this process run on Qt's offscreen platform.
 
 #include "Measures.h"
 #include "PairTable.h"
@@ -16,13 +19,15 @@
 
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/resource.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -35,34 +40,75 @@ struct ProcessRun {
     double PeakMegabytes = 0;
 };
 
-// One start of a program to its first painted window: the time and the peak resident memory.
-ProcessRun RunOnce(const std::string& path, const std::vector<std::string>& args) {
+[[noreturn]] void Fail(const std::string& what) {
+    std::fprintf(stderr, "morvane_bench: %s\n", what.c_str());
+    std::exit(1);
+}
+
+long long MonotonicNanoseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
+
+// One start of a program on the X display, from the moment it is started to
+// the moment its window "Form1" is painted whole, and its peak resident
+// memory then: the program says both (FirstPaint.h) and ends at once.
+ProcessRun RunOnce(const std::string& path, const std::vector<std::string>& args, const std::string& display) {
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(path.c_str()));
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    auto start = std::chrono::steady_clock::now();
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        std::string entry(*e);
+        if (entry.rfind("DISPLAY=", 0) != 0 && entry.rfind("QT_QPA_PLATFORM=", 0) != 0 &&
+            entry.rfind("WAYLAND_DISPLAY=", 0) != 0)
+            env.push_back(entry);
+    }
+    env.push_back("DISPLAY=" + display);
+    env.push_back("QT_QPA_PLATFORM=xcb");
+    env.push_back("MORVANE_FIRST_PAINT_FD=3");
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    int told[2];
+    if (::pipe2(told, O_CLOEXEC) != 0) Fail("no pipe");
     // What the programs say on their error output is no part of the table.
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, told[1], 3);
+    long long start = MonotonicNanoseconds();
     pid_t pid;
-    int spawned = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ);
+    int spawned = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-        std::fprintf(stderr, "cannot start %s\n", path.c_str());
-        std::exit(1);
+    ::close(told[1]);
+    if (spawned != 0) Fail("cannot start " + path);
+
+    char line[128] = {};
+    size_t got = 0;
+    pollfd wait{told[0], POLLIN, 0};
+    // A start that shows nothing within half a minute is a fault, not a figure.
+    while (got + 1 < sizeof line && ::poll(&wait, 1, 30000) == 1) {
+        ssize_t n = ::read(told[0], line + got, sizeof line - 1 - got);
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
+        if (std::memchr(line, '\n', got)) break;
     }
+    ::close(told[0]);
+    long long painted = 0;
+    long peakKb = 0;
+    bool told_ok = std::sscanf(line, "%lld %ld", &painted, &peakKb) == 2 && painted >= start && peakKb > 0;
+    if (!told_ok) ::kill(pid, SIGKILL);
     int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
+    ::waitpid(pid, &status, 0);
+    if (!told_ok) Fail(path + " did not paint Form1 on the display " + display + " within 30 s");
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) Fail(path + " ended with status " + std::to_string(status));
     ProcessRun run;
-    run.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    run.PeakMegabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "%s ended with status %d\n", path.c_str(), status);
-        std::exit(1);
-    }
+    run.Seconds = static_cast<double>(painted - start) / 1e9;
+    run.PeakMegabytes = static_cast<double>(peakKb) / 1024.0;
     return run;
 }
 
@@ -109,13 +155,14 @@ int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     int repetitions = 20, starts = 20;
     std::vector<int> extras{1000, 10000, 100000};
-    std::string filter;
+    std::string filter, display;
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string flag = argv[i];
         if (flag == "--repetitions") repetitions = std::atoi(argv[i + 1]);
         else if (flag == "--starts") starts = std::atoi(argv[i + 1]);
         else if (flag == "--extras") extras = Counts(argv[i + 1]);
         else if (flag == "--filter") filter = argv[i + 1];
+        else if (flag == "--display") display = argv[i + 1];
         else {
             std::fprintf(stderr, "unknown option %s\n", flag.c_str());
             return 2;
@@ -124,18 +171,19 @@ int main(int argc, char** argv) {
 
     std::vector<PairRow> rows;
     if (starts > 0 && (filter.empty() || std::string("start").find(filter) != std::string::npos)) {
-        PairRow time{"start-up to the first painted main window", "ms", {}, {}};
-        PairRow memory{"peak memory at the first paint", "MB", {}, {}};
+        if (display.empty()) Fail("the starts are measured on an X display: give --display :N");
+        PairRow time{"start-up to Form1's first paint (X display)", "ms", {}, {}};
+        PairRow memory{"peak memory at Form1's first paint", "MB", {}, {}};
         std::string morvane = Beside(argv[0], "morvane_first_paint"), anchor = Beside(argv[0], "anchor");
         for (int i = 0; i < starts; ++i) {
             // The order switches every pair, so that neither side always runs on a warmer machine.
             ProcessRun a, b;
             if (i % 2 == 0) {
-                a = RunOnce(morvane, {});
-                b = RunOnce(anchor, {"--first-paint"});
+                a = RunOnce(morvane, {}, display);
+                b = RunOnce(anchor, {"--first-paint"}, display);
             } else {
-                b = RunOnce(anchor, {"--first-paint"});
-                a = RunOnce(morvane, {});
+                b = RunOnce(anchor, {"--first-paint"}, display);
+                a = RunOnce(morvane, {}, display);
             }
             time.Morvane.push_back(a.Seconds * 1e3);
             time.Anchor.push_back(b.Seconds * 1e3);

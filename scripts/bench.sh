@@ -19,5 +19,21 @@ if ! proof=$(build/bench/bench/bench_proof --gtest_brief=1 2>&1); then
   echo "bench.sh: the anchors' proof failed; no figures" >&2
   exit 1
 fi
-echo "$(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//')"
-build/bench/bench/morvane_bench "$@"
+
+# A private X display for the starts, on a number the server picks itself.
+xvfb_log=$(mktemp)
+Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp -noreset >"$xvfb_log" 2>/dev/null &
+xvfb=$!
+trap 'kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null; rm -f "$xvfb_log"' EXIT
+for _ in $(seq 100); do
+  [ -s "$xvfb_log" ] && break
+  sleep 0.1
+done
+if [ ! -s "$xvfb_log" ]; then
+  echo "bench.sh: Xvfb did not start" >&2
+  exit 1
+fi
+display=":$(head -n1 "$xvfb_log")"
+
+echo "$(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//'), load average $(cut -d' ' -f1-3 /proc/loadavg)"
+build/bench/bench/morvane_bench --display "$display" "$@"

@@ -67,6 +67,8 @@ bench_packages=(
   libbenchmark-dev
   # the proof that the anchors do the same work
   libgtest-dev
+  # the private X display the starts are measured on
+  xvfb
 )
 
 [ $# -eq 0 ] && set -- run
