@@ -41,9 +41,11 @@ test_packages=(
   # the Debian package: its dependencies computed from the program
   dpkg-dev
   file
-  # the window class of the unpacked program, read on a virtual X display
+  # the window class of the unpacked program, read on a virtual X display, and
+  # the windows' frames there under a real window manager
   xvfb
   x11-utils
+  openbox
   # a save whose sync fails in the system itself (the save fault tests)
   strace
   # the layout tool as git's merge driver and diff text converter

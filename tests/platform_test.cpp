@@ -4,6 +4,7 @@
 // is a real compositor, Weston without a screen; X a real server with a real
 // window manager, openbox on Xvfb.
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -276,36 +277,45 @@ std::optional<std::string> Output(const QString& program, const QStringList& arg
     return child.readAllStandardOutput().toStdString();
 }
 
-// An X server without a screen, Xvfb, on a display number that it finds free
-// itself, with openbox managing its windows.
+// An X server without a screen, Xvfb, on a display number that no other
+// server holds (each server takes its number's lock, so that a taken number is
+// refused and the next tried), with openbox managing its windows.
 class WindowManagedDisplay {
 public:
     WindowManagedDisplay(int width, int height) {
-        server_.setProcessChannelMode(QProcess::SeparateChannels);
-        server_.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
-                                               QStringLiteral("-nolisten"), QStringLiteral("tcp"),
-                                               QStringLiteral("-screen"), QStringLiteral("0"),
-                                               QStringLiteral("%1x%2x24").arg(width).arg(height)});
-        if (!server_.waitForStarted(5000)) {
-            why_ = "Xvfb (installed by scripts/install-deps.sh test) did not start: " + server_.errorString().toStdString();
-            return;
+        QByteArray number;
+        for (int n = 200 + int(QCoreApplication::applicationPid() % 100) * 8, tries = 0; number.isEmpty() && tries < 64; ++n, ++tries) {
+            // What the servers say goes to files, which never fill as an unread pipe would.
+            server_.setStandardErrorFile(logs_.filePath(QStringLiteral("Xvfb.log")));
+            server_.start(QStringLiteral("Xvfb"), {QStringLiteral(":%1").arg(n), QStringLiteral("-displayfd"), QStringLiteral("1"),
+                                                   QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                                                   QStringLiteral("-screen"), QStringLiteral("0"),
+                                                   QStringLiteral("%1x%2x24").arg(width).arg(height)});
+            if (!server_.waitForStarted(5000)) {
+                why_ = "Xvfb (installed by scripts/install-deps.sh test) did not start: " + server_.errorString().toStdString();
+                return;
+            }
+            QElapsedTimer waited;
+            waited.start();
+            while (!server_.canReadLine() && server_.state() == QProcess::Running && waited.elapsed() < 10000)
+                server_.waitForReadyRead(100);
+            number = server_.readLine().trimmed();
+            if (number.isEmpty()) {
+                why_ = "Xvfb told no display: " + Log("Xvfb.log");
+                server_.kill();
+                server_.waitForFinished();
+            }
         }
-        QElapsedTimer timer;
-        timer.start();
-        while (!server_.canReadLine() && server_.state() == QProcess::Running && timer.elapsed() < 10000)
-            server_.waitForReadyRead(100);
-        QByteArray number = server_.readLine().trimmed();
-        if (number.isEmpty()) {
-            why_ = "Xvfb told no display within 10 seconds: " + server_.readAllStandardError().toStdString();
-            return;
-        }
+        if (number.isEmpty()) return;
+        why_.clear();
         display_ = ":" + number.toStdString();
         env_ = QProcessEnvironment::systemEnvironment();
         for (const char* name : {"WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE", "QT_SCALE_FACTOR"})
             env_.remove(QString::fromLatin1(name));
         env_.insert(QStringLiteral("DISPLAY"), QString::fromStdString(display_));
         manager_.setProcessEnvironment(env_);
-        manager_.setProcessChannelMode(QProcess::MergedChannels);
+        manager_.setStandardOutputFile(logs_.filePath(QStringLiteral("openbox.log")));
+        manager_.setStandardErrorFile(logs_.filePath(QStringLiteral("openbox.log")), QIODevice::Append);
         manager_.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
         if (!manager_.waitForStarted(5000)) {
             why_ = "openbox (installed by scripts/install-deps.sh test) did not start: " +
@@ -313,6 +323,8 @@ public:
             return;
         }
         // openbox manages the screen once it names itself and the work area on the root window.
+        QElapsedTimer timer;
+        timer.start();
         while (timer.elapsed() < 15000 && manager_.state() == QProcess::Running) {
             std::optional<std::string> check = Root("_NET_SUPPORTING_WM_CHECK");
             std::optional<std::string> area = Root("_NET_WORKAREA");
@@ -322,7 +334,8 @@ public:
             }
             QThread::msleep(20);
         }
-        why_ = "openbox did not manage the display " + display_ + " within 15 seconds: " + manager_.readAll().toStdString();
+        why_ = "openbox did not manage the display " + display_ + " within 15 seconds (" +
+               (manager_.state() == QProcess::Running ? "running" : "ended") + "): " + Log("openbox.log") + Log("Xvfb.log");
     }
     ~WindowManagedDisplay() {
         for (QProcess* p : {&manager_, &server_}) {
@@ -373,6 +386,12 @@ public:
     }
 
 private:
+    std::string Log(const char* name) const {
+        QFile file(logs_.filePath(QString::fromLatin1(name)));
+        return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
+    }
+
+    QTemporaryDir logs_;
     QProcess server_;
     QProcess manager_;
     QProcessEnvironment env_;
