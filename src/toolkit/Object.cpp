@@ -4,6 +4,7 @@
 #include "toolkit/TypInfo.h"
 
 #include <algorithm>
+#include <cstdint>
 
 const TMetaClass& TObject::StaticClass() {
     static const TMetaClass cls("TObject", nullptr);
@@ -54,8 +55,8 @@ void TMetaClass::Build() const {
     own_ = std::move(own);  // no reallocation after this: pointers below stay valid
     for (size_t i = 0; i < own_.size(); ++i)
         MergeInto(i < published_count ? properties_ : defined_list_, &own_[i]);
-    for (const TPropInfo* p : properties_) by_name_[UpperCase(p->Name)] = p;
-    for (const TPropInfo* p : defined_list_) by_name_[UpperCase(p->Name)] = p;
+    for (const TPropInfo* p : properties_) by_name_[p->Name] = p;
+    for (const TPropInfo* p : defined_list_) by_name_[p->Name] = p;
 }
 
 const std::vector<const TPropInfo*>& TMetaClass::Properties() const {
@@ -70,12 +71,27 @@ const std::vector<const TPropInfo*>& TMetaClass::DefinedProperties() const {
 
 const TPropInfo* TMetaClass::FindProperty(std::string_view name) const {
     Build();
-    // The upper-cased name goes into a key kept for the thread, which keeps
-    // its room from one look-up to the next instead of a string each time.
-    thread_local std::string key;
-    key.assign(name);
-    for (char& c : key)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    auto it = by_name_.find(key);
+    auto it = by_name_.find(name);
     return it == by_name_.end() ? nullptr : it->second;
+}
+
+namespace {
+
+unsigned char Folded(char c) {
+    return static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+}
+
+}  // namespace
+
+size_t TMetaClass::FoldedHash::operator()(std::string_view s) const {
+    uint64_t h = 14695981039346656037u;
+    for (char c : s) h = (h ^ Folded(c)) * 1099511628211u;
+    return static_cast<size_t>(h);
+}
+
+bool TMetaClass::FoldedEqual::operator()(std::string_view a, std::string_view b) const {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (Folded(a[i]) != Folded(b[i])) return false;
+    return true;
 }

@@ -52,7 +52,16 @@ private:
     mutable std::vector<TPropInfo> own_;
     mutable std::vector<const TPropInfo*> properties_;
     mutable std::vector<const TPropInfo*> defined_list_;
-    mutable std::unordered_map<std::string, const TPropInfo*> by_name_;
+    // The names fold case as they are hashed and compared, so that a look-up
+    // copies nothing; each key is the name of a property that lives as long
+    // as its class.
+    struct FoldedHash {
+        size_t operator()(std::string_view s) const;
+    };
+    struct FoldedEqual {
+        bool operator()(std::string_view a, std::string_view b) const;
+    };
+    mutable std::unordered_map<std::string_view, const TPropInfo*, FoldedHash, FoldedEqual> by_name_;
 };
 
 // Declares the class reference of a toolkit class inside its body.

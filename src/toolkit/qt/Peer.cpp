@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QPalette>
 #include <algorithm>
+#include <array>
 #include <cstdint>
 
 QFont ToQFont(const TFont& font) {
@@ -64,12 +65,55 @@ QWidget* TQtPeer::ChildWidgetOf(const TControl& control) {
     return peer ? peer->ChildWidget() : nullptr;
 }
 
+namespace {
+
+// Where each aspect comes when a new widget takes all of its control's state:
+// its parent first, its place and visibility after what it shows. A switch
+// with no default, so that an aspect without a place fails the build.
+constexpr int SyncPlace(TPeerAspect aspect) {
+    switch (aspect) {
+    case TPeerAspect::Parent: return 0;
+    case TPeerAspect::Font: return 1;
+    case TPeerAspect::Caption: return 2;
+    case TPeerAspect::Items: return 3;
+    case TPeerAspect::Checked: return 4;
+    case TPeerAspect::Glyph: return 5;
+    case TPeerAspect::Color: return 6;
+    case TPeerAspect::ScrollBars: return 7;
+    case TPeerAspect::StatusText: return 8;
+    case TPeerAspect::TabOrder: return 9;
+    case TPeerAspect::Bounds: return 10;
+    case TPeerAspect::Visible: return 11;
+    case TPeerAspect::Enabled: return 12;
+    case TPeerAspect::ItemIndex: return 13;
+    case TPeerAspect::Highlight: return 14;
+    }
+    return -1;  // past the last aspect
+}
+
+constexpr int kAspectCount = [] {
+    int n = 0;
+    while (SyncPlace(static_cast<TPeerAspect>(n)) >= 0) ++n;
+    return n;
+}();
+
+// The aspects in their places, each once.
+constexpr std::array<TPeerAspect, kAspectCount> kSyncOrder = [] {
+    std::array<TPeerAspect, kAspectCount> order{};
+    std::array<bool, kAspectCount> placed{};
+    for (int a = 0; a < kAspectCount; ++a) {
+        int place = SyncPlace(static_cast<TPeerAspect>(a));
+        if (place >= kAspectCount || placed[place]) throw "two aspects share a place";
+        placed[place] = true;
+        order[place] = static_cast<TPeerAspect>(a);
+    }
+    return order;
+}();
+
+}  // namespace
+
 void TQtPeer::SyncAll() {
-    for (TPeerAspect a : {TPeerAspect::Parent, TPeerAspect::Font, TPeerAspect::Caption, TPeerAspect::Items,
-                          TPeerAspect::Checked, TPeerAspect::Glyph, TPeerAspect::Color, TPeerAspect::ScrollBars,
-                          TPeerAspect::StatusText, TPeerAspect::TabOrder, TPeerAspect::Bounds, TPeerAspect::Visible,
-                          TPeerAspect::Enabled, TPeerAspect::ItemIndex, TPeerAspect::Highlight})
-        Update(a);
+    for (TPeerAspect a : kSyncOrder) Update(a);
 }
 
 void TQtPeer::StackUnder(const TControlPeer& sibling) {
