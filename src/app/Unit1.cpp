@@ -7,10 +7,7 @@
 
 TForm1* Form1 = nullptr;
 
-const TMetaClass& TForm1::StaticClass() {
-    static const TMetaClass cls("TForm1", &TForm::StaticClass());
-    return cls;
-}
+TOOLKIT_CLASS_INFO(TForm1, TForm)
 
 TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
     ReadLayout("Unit1",

@@ -10,10 +10,7 @@ int FormIndex = 0;
 int ComponentIndex = 0;
 TMemoryStream* LayoutStream = nullptr;
 
-const TMetaClass& TComponentChangeForm::StaticClass() {
-    static const TMetaClass cls("TComponentChangeForm", &TForm::StaticClass());
-    return cls;
-}
+TOOLKIT_CLASS_INFO(TComponentChangeForm, TForm)
 
 TComponentChangeForm::TComponentChangeForm(TComponent* Owner) : TForm(Owner) {
     ReadLayout("Unit2",

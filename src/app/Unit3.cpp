@@ -2,10 +2,7 @@
 
 TForm3* Form3 = nullptr;
 
-const TMetaClass& TForm3::StaticClass() {
-    static const TMetaClass cls("TForm3", &TForm::StaticClass());
-    return cls;
-}
+TOOLKIT_CLASS_INFO(TForm3, TForm)
 
 TForm3::TForm3(TComponent* Owner) : TForm(Owner) {
     ReadLayout("Unit3",

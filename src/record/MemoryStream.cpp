@@ -8,10 +8,7 @@
 #include <cstring>
 #include <new>
 
-const TMetaClass& TMemoryStream::StaticClass() {
-    static const TMetaClass cls("TMemoryStream", &TObject::StaticClass());
-    return cls;
-}
+TOOLKIT_CLASS_INFO(TMemoryStream, TObject)
 
 size_t TMemoryStream::Remaining() const {
     return position_ >= Size() ? 0 : static_cast<size_t>(Size() - position_);

@@ -16,15 +16,9 @@ bool FormNamed(const std::string& name) {
     return c && c->InheritsFrom(TForm::StaticClass());
 }
 
-const TMetaClass& THintWindow::StaticClass() {
-    static const TMetaClass cls("THintWindow", &TWinControl::StaticClass());
-    return cls;
-}
+TOOLKIT_CLASS_INFO(THintWindow, TWinControl)
 
-const TMetaClass& TApplication::StaticClass() {
-    static const TMetaClass cls("TApplication", &TComponent::StaticClass());
-    return cls;
-}
+TOOLKIT_CLASS_INFO(TApplication, TComponent)
 
 TApplication::TApplication(std::string exePath)
     : TComponent(nullptr), exe_path_(std::move(exePath)), exe_name_(SystemToBig5(exe_path_)) {

@@ -42,10 +42,7 @@ std::vector<TPropInfo> DataEntry() {
 
 }  // namespace
 
-const TMetaClass& TBitmap::StaticClass() {
-    static const TMetaClass cls("TBitmap", &TPersistent::StaticClass(), nullptr, DataEntry);
-    return cls;
-}
+TOOLKIT_CLASS_INFO(TBitmap, TPersistent, nullptr, DataEntry)
 
 std::string TBitmap::DataOf(const std::string& bmp) {
     auto n = static_cast<uint32_t>(bmp.size());

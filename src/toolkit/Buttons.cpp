@@ -2,35 +2,26 @@
 
 #include "toolkit/ControlProps.h"
 
-const TMetaClass& TButton::StaticClass() {
-    static const TMetaClass cls(
-        "TButton", &TWinControl::StaticClass(), [] {
-            using namespace props;
-            return std::vector<TPropInfo>{CaptionProp(), FontProp(), ParentFontProp(), TabOrderProp(), VisibleProp(), OnClickProp()};
-        });
-    return cls;
-}
+TOOLKIT_CLASS_INFO(TButton, TWinControl, [] {
+    using namespace props;
+    return std::vector<TPropInfo>{CaptionProp(), FontProp(), ParentFontProp(), TabOrderProp(), VisibleProp(), OnClickProp()};
+})
 
 TButton::TButton(TComponent* AOwner) : TWinControl(AOwner) { SetBounds(0, 0, 75, 25); }
 
-const TMetaClass& TRadioButton::StaticClass() {
-    static const TMetaClass cls(
-        "TRadioButton", &TWinControl::StaticClass(),
-        [] {
-            using namespace props;
-            return std::vector<TPropInfo>{
-                CaptionProp(),
-                Bool("Checked", &TRadioButton::Checked, &TRadioButton::SetChecked, false),
-                FontProp(),
-                ParentFontProp(),
-                TabOrderProp(),
-                Bool("TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop, false),
-                VisibleProp(),
-                OnClickProp(),
-            };
-        });
-    return cls;
-}
+TOOLKIT_CLASS_INFO(TRadioButton, TWinControl, [] {
+    using namespace props;
+    return std::vector<TPropInfo>{
+        CaptionProp(),
+        Bool("Checked", &TRadioButton::Checked, &TRadioButton::SetChecked, false),
+        FontProp(),
+        ParentFontProp(),
+        TabOrderProp(),
+        Bool("TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop, false),
+        VisibleProp(),
+        OnClickProp(),
+    };
+})
 
 TRadioButton::TRadioButton(TComponent* AOwner) : TWinControl(AOwner) {
     SetBounds(0, 0, 113, 17);
@@ -52,17 +43,12 @@ void TRadioButton::SetChecked(bool value) {
     if (!Loading()) Click();
 }
 
-const TMetaClass& TSpeedButton::StaticClass() {
-    static const TMetaClass cls(
-        "TSpeedButton", &TGraphicControl::StaticClass(),
-        [] {
-            using namespace props;
-            return std::vector<TPropInfo>{
-                CaptionProp(), FontProp(), Obj("Glyph", &TSpeedButton::Glyph), ParentFontProp(), VisibleProp(), OnClickProp(),
-            };
-        });
-    return cls;
-}
+TOOLKIT_CLASS_INFO(TSpeedButton, TGraphicControl, [] {
+    using namespace props;
+    return std::vector<TPropInfo>{
+        CaptionProp(), FontProp(), Obj("Glyph", &TSpeedButton::Glyph), ParentFontProp(), VisibleProp(), OnClickProp(),
+    };
+})
 
 TSpeedButton::TSpeedButton(TComponent* AOwner) : TGraphicControl(AOwner), glyph_(std::make_unique<TBitmap>()) {
     SetBounds(0, 0, 23, 22);

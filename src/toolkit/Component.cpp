@@ -3,22 +3,16 @@
 #include "toolkit/SysUtils.h"
 #include "toolkit/TypInfo.h"
 
-const TMetaClass& TPersistent::StaticClass() {
-    static const TMetaClass cls("TPersistent", &TObject::StaticClass());
-    return cls;
-}
+TOOLKIT_CLASS_INFO(TPersistent, TObject)
 
-const TMetaClass& TComponent::StaticClass() {
-    static const TMetaClass cls("TComponent", &TPersistent::StaticClass(), [] {
-        return std::vector<TPropInfo>{
-            // A record carries the name in its header; as an entry it could rename
-            // a component after its other entries were checked, so no entry sets it.
-            props::NeverStored(props::Str<TComponent>("Name", &TComponent::Name, nullptr)),
-            props::Int("Tag", &TComponent::Tag, &TComponent::SetTag, 0),
-        };
-    });
-    return cls;
-}
+TOOLKIT_CLASS_INFO(TComponent, TPersistent, [] {
+    return std::vector<TPropInfo>{
+        // A record carries the name in its header; as an entry it could rename
+        // a component after its other entries were checked, so no entry sets it.
+        props::NeverStored(props::Str<TComponent>("Name", &TComponent::Name, nullptr)),
+        props::Int("Tag", &TComponent::Tag, &TComponent::SetTag, 0),
+    };
+})
 
 TComponent::TComponent(TComponent* AOwner) {
     if (AOwner) AOwner->Insert(this);

@@ -5,31 +5,22 @@
 
 #include <algorithm>
 
-const TMetaClass& TControl::StaticClass() {
-    static const TMetaClass cls("TControl", &TComponent::StaticClass(), [] {
-        using namespace props;
-        return std::vector<TPropInfo>{
-            Int("Left", &TControl::Left, &TControl::SetLeft),
-            Int("Top", &TControl::Top, &TControl::SetTop),
-            Int("Width", &TControl::Width, &TControl::SetWidth),
-            Int("Height", &TControl::Height, &TControl::SetHeight),
-            // Follow from the size; a record can name them but never set them.
-            Int<TControl>("ClientHeight", &TControl::ClientHeight, nullptr),
-            Int<TControl>("ClientWidth", &TControl::ClientWidth, nullptr),
-        };
-    });
-    return cls;
-}
+TOOLKIT_CLASS_INFO(TControl, TComponent, [] {
+    using namespace props;
+    return std::vector<TPropInfo>{
+        Int("Left", &TControl::Left, &TControl::SetLeft),
+        Int("Top", &TControl::Top, &TControl::SetTop),
+        Int("Width", &TControl::Width, &TControl::SetWidth),
+        Int("Height", &TControl::Height, &TControl::SetHeight),
+        // Follow from the size; a record can name them but never set them.
+        Int<TControl>("ClientHeight", &TControl::ClientHeight, nullptr),
+        Int<TControl>("ClientWidth", &TControl::ClientWidth, nullptr),
+    };
+})
 
-const TMetaClass& TWinControl::StaticClass() {
-    static const TMetaClass cls("TWinControl", &TControl::StaticClass());
-    return cls;
-}
+TOOLKIT_CLASS_INFO(TWinControl, TControl)
 
-const TMetaClass& TGraphicControl::StaticClass() {
-    static const TMetaClass cls("TGraphicControl", &TControl::StaticClass());
-    return cls;
-}
+TOOLKIT_CLASS_INFO(TGraphicControl, TControl)
 
 TControl* AsControl(TComponent* component) {
     return component && component->InheritsFrom(TControl::StaticClass()) ? static_cast<TControl*>(component)

@@ -33,10 +33,7 @@ public:
     using TComponent::TComponent;
 };
 
-const TMetaClass& TMessageForm::StaticClass() {
-    static const TMetaClass cls("TMessageForm", &TComponent::StaticClass());
-    return cls;
-}
+TOOLKIT_CLASS_INFO(TMessageForm, TComponent)
 
 }  // namespace
 

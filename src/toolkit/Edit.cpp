@@ -5,22 +5,18 @@
 const TTypeInfo ScrollStyleType{"TScrollStyle",
                                 {{"ssNone", 0}, {"ssHorizontal", 1}, {"ssVertical", 2}, {"ssBoth", 3}}, 0, 3};
 
-const TMetaClass& TEdit::StaticClass() {
-    static const TMetaClass cls(
-        "TEdit", &TWinControl::StaticClass(), [] {
-            using namespace props;
-            return std::vector<TPropInfo>{
-                Bool("AutoSize", &TEdit::AutoSize, &TEdit::SetAutoSize, true),
-                FontProp(),
-                ParentFontProp(),
-                TabOrderProp(),
-                TextProp(),
-                VisibleProp(),
-                Event("OnChange", &TEdit::SetOnChange),
-            };
-        });
-    return cls;
-}
+TOOLKIT_CLASS_INFO(TEdit, TWinControl, [] {
+    using namespace props;
+    return std::vector<TPropInfo>{
+        Bool("AutoSize", &TEdit::AutoSize, &TEdit::SetAutoSize, true),
+        FontProp(),
+        ParentFontProp(),
+        TabOrderProp(),
+        TextProp(),
+        VisibleProp(),
+        Event("OnChange", &TEdit::SetOnChange),
+    };
+})
 
 TEdit::TEdit(TComponent* AOwner) : TWinControl(AOwner) { SetBounds(0, 0, 121, 21); }
 
@@ -39,10 +35,7 @@ void TEdit::UserEdited(const std::string& text) {
     if (OnChange) OnChange(this);
 }
 
-const TMetaClass& TMemoLines::StaticClass() {
-    static const TMetaClass cls("TMemoLines", &TStrings::StaticClass());
-    return cls;
-}
+TOOLKIT_CLASS_INFO(TMemoLines, TStrings)
 
 namespace {
 
@@ -132,31 +125,22 @@ void TMemoLines::SetTexts(const std::vector<std::string>& texts) {
     Changed({TStringsChange::Reset});
 }
 
-const TMetaClass& TCustomMemo::StaticClass() {
-    static const TMetaClass cls("TCustomMemo", &TWinControl::StaticClass(), [] {
-        using namespace props;
-        return std::vector<TPropInfo>{
-            FontProp(),
-            Obj("Lines", &TCustomMemo::Lines),
-            ParentFontProp(),
-            Enum("ScrollBars", &TCustomMemo::ScrollBars, &TCustomMemo::SetScrollBars, ScrollStyleType,
-                 std::optional(TScrollStyle::ssNone)),
-            TabOrderProp(),
-            VisibleProp(),
-        };
-    });
-    return cls;
-}
+TOOLKIT_CLASS_INFO(TCustomMemo, TWinControl, [] {
+    using namespace props;
+    return std::vector<TPropInfo>{
+        FontProp(),
+        Obj("Lines", &TCustomMemo::Lines),
+        ParentFontProp(),
+        Enum("ScrollBars", &TCustomMemo::ScrollBars, &TCustomMemo::SetScrollBars, ScrollStyleType,
+             std::optional(TScrollStyle::ssNone)),
+        TabOrderProp(),
+        VisibleProp(),
+    };
+})
 
-const TMetaClass& TMemo::StaticClass() {
-    static const TMetaClass cls("TMemo", &TCustomMemo::StaticClass());
-    return cls;
-}
+TOOLKIT_CLASS_INFO(TMemo, TCustomMemo)
 
-const TMetaClass& TRichEdit::StaticClass() {
-    static const TMetaClass cls("TRichEdit", &TCustomMemo::StaticClass());
-    return cls;
-}
+TOOLKIT_CLASS_INFO(TRichEdit, TCustomMemo)
 
 TCustomMemo::TCustomMemo(TComponent* AOwner) : TWinControl(AOwner), lines_(std::make_unique<TMemoLines>(*this)) {
     SetBounds(0, 0, 185, 89);

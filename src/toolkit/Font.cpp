@@ -30,23 +30,20 @@ const TTypeInfo FontPitchType{"TFontPitch", {{"fpDefault", 0}, {"fpVariable", 1}
 // The sizes whose height in pixels still fits in 32 bits.
 const TTypeInfo FontSizeType{"Integer", {}, -1610612735, 1610612735};
 
-const TMetaClass& TFont::StaticClass() {
-    static const TMetaClass cls("TFont", &TPersistent::StaticClass(), [] {
-        using namespace props;
-        TPropInfo style = Ord<TFont, TFontStyles>("Style", TPropKind::Set, &TFont::Style, &TFont::SetStyle,
-                                                  std::nullopt, &FontStyleType);
-        return std::vector<TPropInfo>{
-            Int("Charset", &TFont::Charset, &TFont::SetCharset, std::nullopt, &CharsetType),
-            Int("Color", &TFont::Color, &TFont::SetColor, std::nullopt, &ColorType),
-            Int("Height", &TFont::Height, &TFont::SetHeight),
-            Str("Name", &TFont::Name, &TFont::SetName),
-            Enum("Pitch", &TFont::Pitch, &TFont::SetPitch, FontPitchType, std::optional(TFontPitch::fpDefault)),
-            NeverStored(Int("Size", &TFont::Size, &TFont::SetSize, std::nullopt, &FontSizeType)),
-            style,
-        };
-    });
-    return cls;
-}
+TOOLKIT_CLASS_INFO(TFont, TPersistent, [] {
+    using namespace props;
+    TPropInfo style = Ord<TFont, TFontStyles>("Style", TPropKind::Set, &TFont::Style, &TFont::SetStyle,
+                                              std::nullopt, &FontStyleType);
+    return std::vector<TPropInfo>{
+        Int("Charset", &TFont::Charset, &TFont::SetCharset, std::nullopt, &CharsetType),
+        Int("Color", &TFont::Color, &TFont::SetColor, std::nullopt, &ColorType),
+        Int("Height", &TFont::Height, &TFont::SetHeight),
+        Str("Name", &TFont::Name, &TFont::SetName),
+        Enum("Pitch", &TFont::Pitch, &TFont::SetPitch, FontPitchType, std::optional(TFontPitch::fpDefault)),
+        NeverStored(Int("Size", &TFont::Size, &TFont::SetSize, std::nullopt, &FontSizeType)),
+        style,
+    };
+})
 
 void TFont::Changed() {
     if (OnChange) OnChange();

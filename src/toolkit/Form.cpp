@@ -4,19 +4,16 @@
 #include "toolkit/ControlProps.h"
 #include "toolkit/Layout.h"
 
-const TMetaClass& TForm::StaticClass() {
-    static const TMetaClass cls("TForm", &TWinControl::StaticClass(), [] {
-        using namespace props;
-        return std::vector<TPropInfo>{
-            CaptionProp(),
-            Int("Color", &TForm::Color, &TForm::SetColor, std::nullopt, &ColorType),
-            FontProp(),
-            Event("OnClose", &TForm::SetOnClose),
-            Event("OnShow", &TForm::SetOnShow),
-        };
-    });
-    return cls;
-}
+TOOLKIT_CLASS_INFO(TForm, TWinControl, [] {
+    using namespace props;
+    return std::vector<TPropInfo>{
+        CaptionProp(),
+        Int("Color", &TForm::Color, &TForm::SetColor, std::nullopt, &ColorType),
+        FontProp(),
+        Event("OnClose", &TForm::SetOnClose),
+        Event("OnShow", &TForm::SetOnShow),
+    };
+})
 
 TForm::TForm(TComponent* AOwner) : TWinControl(AOwner) {
     TWinControl::SetVisible(false);

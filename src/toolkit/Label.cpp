@@ -2,21 +2,17 @@
 
 #include "toolkit/ControlProps.h"
 
-const TMetaClass& TLabel::StaticClass() {
-    static const TMetaClass cls(
-        "TLabel", &TGraphicControl::StaticClass(), [] {
-            using namespace props;
-            return std::vector<TPropInfo>{
-                Bool("AutoSize", &TLabel::AutoSize, &TLabel::SetAutoSize, true),
-                CaptionProp(),
-                FontProp(),
-                ParentFontProp(),
-                VisibleProp(),
-                OnClickProp(),
-            };
-        });
-    return cls;
-}
+TOOLKIT_CLASS_INFO(TLabel, TGraphicControl, [] {
+    using namespace props;
+    return std::vector<TPropInfo>{
+        Bool("AutoSize", &TLabel::AutoSize, &TLabel::SetAutoSize, true),
+        CaptionProp(),
+        FontProp(),
+        ParentFontProp(),
+        VisibleProp(),
+        OnClickProp(),
+    };
+})
 
 TLabel::TLabel(TComponent* AOwner) : TGraphicControl(AOwner) { SetBounds(0, 0, 65, 17); }
 

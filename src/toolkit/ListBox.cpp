@@ -11,24 +11,19 @@ const TTypeInfo ItemHeightType{"TItemHeight", {}, 1, 255};
 
 }  // namespace
 
-const TMetaClass& TListBox::StaticClass() {
-    static const TMetaClass cls(
-        "TListBox", &TWinControl::StaticClass(),
-        [] {
-            using namespace props;
-            return std::vector<TPropInfo>{
-                FontProp(),
-                Int("ItemHeight", &TListBox::ItemHeight, &TListBox::SetItemHeight, std::nullopt, &ItemHeightType),
-                Obj("Items", &TListBox::Items),
-                ParentFontProp(),
-                TabOrderProp(),
-                VisibleProp(),
-                OnClickProp(),
-                OnMouseUpProp(),
-            };
-        });
-    return cls;
-}
+TOOLKIT_CLASS_INFO(TListBox, TWinControl, [] {
+    using namespace props;
+    return std::vector<TPropInfo>{
+        FontProp(),
+        Int("ItemHeight", &TListBox::ItemHeight, &TListBox::SetItemHeight, std::nullopt, &ItemHeightType),
+        Obj("Items", &TListBox::Items),
+        ParentFontProp(),
+        TabOrderProp(),
+        VisibleProp(),
+        OnClickProp(),
+        OnMouseUpProp(),
+    };
+})
 
 TListBox::TListBox(TComponent* AOwner) : TWinControl(AOwner), items_(std::make_unique<TStringList>()) {
     SetBounds(0, 0, 121, 97);
@@ -68,25 +63,20 @@ int TListBox::ItemAtPos(TPoint point) const {
     return index < items_->Count() ? static_cast<int>(index) : -1;
 }
 
-const TMetaClass& TComboBox::StaticClass() {
-    static const TMetaClass cls(
-        "TComboBox", &TWinControl::StaticClass(),
-        [] {
-            using namespace props;
-            // Items come last so that reading a record sets the text first.
-            return std::vector<TPropInfo>{
-                FontProp(),
-                Int("ItemHeight", &TComboBox::ItemHeight, &TComboBox::SetItemHeight, std::nullopt, &ItemHeightType),
-                ParentFontProp(),
-                TabOrderProp(),
-                TextProp(),
-                VisibleProp(),
-                Obj("Items", &TComboBox::Items),
-                Event("OnChange", &TComboBox::SetOnChange),
-            };
-        });
-    return cls;
-}
+TOOLKIT_CLASS_INFO(TComboBox, TWinControl, [] {
+    using namespace props;
+    // Items come last so that reading a record sets the text first.
+    return std::vector<TPropInfo>{
+        FontProp(),
+        Int("ItemHeight", &TComboBox::ItemHeight, &TComboBox::SetItemHeight, std::nullopt, &ItemHeightType),
+        ParentFontProp(),
+        TabOrderProp(),
+        TextProp(),
+        VisibleProp(),
+        Obj("Items", &TComboBox::Items),
+        Event("OnChange", &TComboBox::SetOnChange),
+    };
+})
 
 TComboBox::TComboBox(TComponent* AOwner) : TWinControl(AOwner), items_(std::make_unique<TStringList>()) {
     SetBounds(0, 0, 145, 21);

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -71,6 +72,17 @@ public:                                                                       \
     const TMetaClass* ClassType() const override { return &StaticClass(); }   \
                                                                               \
 private:
+
+// Defines the class reference of a toolkit class: its name, spelled as the
+// class is, its parent, and the lists of its published properties and of its
+// defined entries when it has them.
+#define TOOLKIT_CLASS_INFO(Self, Parent, ...)                                                  \
+    static_assert(std::is_base_of_v<Parent, Self> && !std::is_same_v<Parent, Self>,             \
+                  #Self " derives from " #Parent);                                             \
+    const TMetaClass& Self::StaticClass() {                                                    \
+        static const TMetaClass cls(#Self, &Parent::StaticClass() __VA_OPT__(, ) __VA_ARGS__); \
+        return cls;                                                                            \
+    }
 
 template <class T>
 T* As(TObject* object) { return dynamic_cast<T*>(object); }

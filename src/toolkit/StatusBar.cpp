@@ -2,27 +2,19 @@
 
 #include "toolkit/ControlProps.h"
 
-const TMetaClass& TStatusPanels::StaticClass() {
-    static const TMetaClass cls("TStatusPanels", &TPersistent::StaticClass());
-    return cls;
-}
+TOOLKIT_CLASS_INFO(TStatusPanels, TPersistent)
 
-const TMetaClass& TStatusBar::StaticClass() {
-    static const TMetaClass cls(
-        "TStatusBar", &TWinControl::StaticClass(),
-        [] {
-            using namespace props;
-            return std::vector<TPropInfo>{
-                FontProp(),
-                Obj("Panels", &TStatusBar::Panels, TPropKind::Collection),
-                ParentFontProp(),
-                Bool("SimplePanel", &TStatusBar::SimplePanel, &TStatusBar::SetSimplePanel, std::nullopt),
-                Str("SimpleText", &TStatusBar::SimpleText, &TStatusBar::SetSimpleText),
-                VisibleProp(),
-            };
-        });
-    return cls;
-}
+TOOLKIT_CLASS_INFO(TStatusBar, TWinControl, [] {
+    using namespace props;
+    return std::vector<TPropInfo>{
+        FontProp(),
+        Obj("Panels", &TStatusBar::Panels, TPropKind::Collection),
+        ParentFontProp(),
+        Bool("SimplePanel", &TStatusBar::SimplePanel, &TStatusBar::SetSimplePanel, std::nullopt),
+        Str("SimpleText", &TStatusBar::SimpleText, &TStatusBar::SetSimpleText),
+        VisibleProp(),
+    };
+})
 
 TStatusBar::TStatusBar(TComponent* AOwner) : TWinControl(AOwner), panels_(std::make_unique<TStatusPanels>()) {
     SetBounds(0, 0, 0, 19);

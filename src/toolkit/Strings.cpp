@@ -34,15 +34,9 @@ std::vector<TPropInfo> StringsEntry() {
 
 }  // namespace
 
-const TMetaClass& TStrings::StaticClass() {
-    static const TMetaClass cls("TStrings", &TPersistent::StaticClass(), nullptr, StringsEntry);
-    return cls;
-}
+TOOLKIT_CLASS_INFO(TStrings, TPersistent, nullptr, StringsEntry)
 
-const TMetaClass& TStringList::StaticClass() {
-    static const TMetaClass cls("TStringList", &TStrings::StaticClass());
-    return cls;
-}
+TOOLKIT_CLASS_INFO(TStringList, TStrings)
 
 void TStrings::Put(int index, const std::string& text) {
     TObject* object = GetObject(index);
