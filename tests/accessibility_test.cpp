@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -66,12 +67,27 @@ std::vector<QObject*> ChildObjects(QAccessibleInterface* iface) {
     return children;
 }
 
-// The widgets of a container's visible child controls, in the order of the controls.
+// The widgets of a container's visible child controls, in no order of their own.
 std::vector<QObject*> ShownChildControls(const TWinControl& container) {
     std::vector<QObject*> widgets;
     for (int i = 0; i < container.ControlCount(); ++i)
         if (container.Controls(i)->Visible()) widgets.push_back(WidgetOf(*container.Controls(i)));
+    std::sort(widgets.begin(), widgets.end());
     return widgets;
+}
+
+// The objects below an interface, in no order of their own, to compare with the above.
+std::vector<QObject*> ChildSet(QAccessibleInterface* iface) {
+    std::vector<QObject*> children = ChildObjects(iface);
+    std::sort(children.begin(), children.end());
+    return children;
+}
+
+// The names of the objects below an interface, in their order.
+std::vector<std::string> ChildNames(QAccessibleInterface* iface) {
+    std::vector<std::string> names;
+    for (int i = 0; i < iface->childCount(); ++i) names.push_back(NameOf(iface->child(i)));
+    return names;
 }
 
 int AnnouncedTimes(QAccessible::Event type, const QObject* object) {
@@ -214,15 +230,15 @@ TEST_F(AccessibilityTest, OnlyVisibleControlsAreInTheTree) {
     ShowTool();
     for (TWinControl* container : std::initializer_list<TWinControl*>{
              Form1, ComponentChangeForm, Form3, ComponentChangeForm->GBFontStyle, ComponentChangeForm->GBComponentPos})
-        EXPECT_EQ(ChildObjects(Read(*container)), ShownChildControls(*container)) << container->Name();
+        EXPECT_EQ(ChildSet(Read(*container)), ShownChildControls(*container)) << container->Name();
     EXPECT_EQ(Read(*ComponentChangeForm)->childCount(), 7) << "of its 22 controls, 7 stand in the window itself";
     EXPECT_EQ(ComponentChangeForm->ComponentCount(), 25) << "the hidden component lists are there";
 
     Form3->Button1->SetVisible(false);
-    EXPECT_EQ(ChildObjects(Read(*Form3)), (std::vector<QObject*>{WidgetOf(*Form3->Label1), WidgetOf(*Form3->Memo1),
-                                                                 WidgetOf(*Form3->ListBox1)}));
+    EXPECT_EQ(ChildNames(Read(*Form3)), (std::vector<std::string>{"Memo1", "Label1", "ListBox1"}))
+        << "Memo1 and Label1 both start 16 pixels down: the left one first";
     Form3->Button1->SetVisible(true);
-    EXPECT_EQ(ChildObjects(Read(*Form3)), ShownChildControls(*Form3));
+    EXPECT_EQ(ChildSet(Read(*Form3)), ShownChildControls(*Form3));
 
     // The frame round the selected control is no control, nor is any other widget drawn over one.
     Pick("Form3", "Button1");
@@ -230,12 +246,12 @@ TEST_F(AccessibilityTest, OnlyVisibleControlsAreInTheTree) {
     for (QWidget* w : WidgetOf(*Form3)->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         if (w->isVisible() && !TQtPeer::OfWidget(w)) highlight.push_back(w);
     ASSERT_EQ(highlight.size(), 1u) << "the selection's frame";
-    EXPECT_EQ(ChildObjects(Read(*Form3)), ShownChildControls(*Form3));
+    EXPECT_EQ(ChildSet(Read(*Form3)), ShownChildControls(*Form3));
     QFrame frame(WidgetOf(*Form3));
     frame.setGeometry(238, 222, 133, 109);
     frame.show();
     frame.raise();
-    EXPECT_EQ(ChildObjects(Read(*Form3)), ShownChildControls(*Form3));
+    EXPECT_EQ(ChildSet(Read(*Form3)), ShownChildControls(*Form3));
     EXPECT_EQ(Read(*Form3)->indexOfChild(QAccessible::queryAccessibleInterface(&frame)), -1);
     QPoint middle = WidgetOf(*Form3)->mapToGlobal(QPoint(300, 270));
     EXPECT_EQ(Read(*Form3)->childAt(middle.x(), middle.y()), Read(*Form3->Button1));
@@ -265,6 +281,64 @@ TEST_F(AccessibilityTest, TheStatusTextIsTheStatusBarsNameAndItsChangeIsAnnounce
     ReleaseOver("Memo1");
     EXPECT_EQ(NameOf(bar), "Memo1 is at (16, 16)");
     EXPECT_EQ(AnnouncedTimes(QAccessible::NameChanged, bar->object()), 2);
+}
+
+// A name's change is heard only from the focused object, and the status bar
+// never has the focus: each selection's text also turns up as a notification
+// in the status bar, which a screen reader speaks wherever the focus is.
+TEST_F(AccessibilityTest, EachSelectionsTextTurnsUpAsANotificationOnce) {
+    ShowTool();
+    QAccessibleInterface* bar = Read(*ComponentChangeForm->StatusBar1);
+    ASSERT_NE(bar, nullptr);
+    QAccessibleInterface* notice = nullptr;
+    for (int i = 0; i < bar->childCount(); ++i)
+        if (bar->child(i) && bar->child(i)->role() == QAccessible::Notification) notice = bar->child(i);
+    ASSERT_NE(notice, nullptr);
+    QObject* noticeObject = notice->object();
+    Announcements().clear();
+    PickFromList(*ComponentChangeForm->CBFormSelect, "Form3");
+    EXPECT_EQ(AnnouncedTimes(QAccessible::ObjectShow, noticeObject), 0) << "choosing a window selects nothing";
+    const char* texts[] = {"Button1 is at (240, 224)", "Memo1 is at (16, 16)", "Memo1 is at (16, 16)"};
+    const char* rows[] = {"Button1", "Memo1", "Memo1"};
+    for (int i = 0; i < 3; ++i) {
+        ReleaseOver(rows[i]);
+        EXPECT_EQ(AnnouncedTimes(QAccessible::ObjectShow, noticeObject), i + 1) << rows[i];
+        EXPECT_EQ(notice->text(QAccessible::Name).toStdString(), texts[i]);
+        EXPECT_EQ(notice->role(), QAccessible::Notification);
+    }
+    // A move does not touch the status text, and so tells nothing.
+    Click(*ComponentChangeForm->btnComponentRight);
+    EXPECT_EQ(AnnouncedTimes(QAccessible::ObjectShow, noticeObject), 3);
+    // Nor does the window's showing again tell the last text again.
+    CloseTool();
+    ShowTool();
+    EXPECT_EQ(AnnouncedTimes(QAccessible::ObjectShow, noticeObject), 3);
+}
+
+// A screen reader reads a window's controls, and a group box's, in the order
+// they stand on the screen: from the top down, and along a line from the
+// left; the Tab key keeps the order of the layout.
+TEST_F(AccessibilityTest, ControlsAreReadInTheOrderTheyStandOnTheScreen) {
+    ShowTool();
+    TComponentChangeForm& tool = *ComponentChangeForm;
+    EXPECT_EQ(ChildNames(Read(tool)), (std::vector<std::string>{"Window", "Components", "Font Style Select",
+                                                                "Component Modify", "Save", "Load", ""}));
+    EXPECT_EQ(Read(tool)->child(6)->role(), QAccessible::StatusBar);
+    EXPECT_EQ(ChildNames(Read(*tool.GBFontStyle)),
+              (std::vector<std::string>{"Normal", "Blod", "Size Select", "Italic", "Font size", "Underline", "Setting",
+                                        "StrikeOut"}));
+    EXPECT_EQ(ChildNames(Read(*tool.GBComponentPos)),
+              (std::vector<std::string>{"Position Move", "Size Change", "Up", "Left", "Step", "Right", "Down"}));
+    for (TWinControl* group : {static_cast<TWinControl*>(tool.GBFontStyle), static_cast<TWinControl*>(tool.GBComponentPos)}) {
+        QAccessibleInterface* box = Read(*group);
+        for (int i = 0; i < box->childCount(); ++i) EXPECT_EQ(box->indexOfChild(box->child(i)), i) << group->Name();
+    }
+    std::vector<std::string> tabs;
+    for (TWinControl* c : tool.TabChain())
+        if (!c->Name().empty()) tabs.push_back(c->Name());
+    EXPECT_EQ(tabs, (std::vector<std::string>{"CBFormSelect", "LBComponentSelect", "StatusBar1", "GBFontStyle", "RBBlod", "RBItalic",
+                                              "RBUnderline", "RBStrikeOut", "CBSize", "RBNormal", "GBComponentPos",
+                                              "edComponentShift", "RBPosMove", "RBSizeChange", "btnSave", "btnLoad"}));
 }
 
 // A screen reader presses a button through its action: a radio button becomes

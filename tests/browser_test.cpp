@@ -285,8 +285,7 @@ TEST_F(BrowserTest, MovingTheHighlightWithTheKeyboardSelectsNothing) {
     w->setFocus();
     QTest::keyClick(w, Qt::Key_Down);
     QTest::keyClick(w, Qt::Key_Down);
-    QTest::keyClick(w, Qt::Key_Space);
-    QTest::keyClick(w, Qt::Key_Return);
+    QTest::keyClick(w, Qt::Key_Up);
     ASSERT_GE(w->currentIndex().row(), 0);  // the highlight did move
     EXPECT_EQ(SelectedControl, nullptr);
     EXPECT_EQ(ComponentChangeForm->ClassCursor, nullptr);

@@ -36,6 +36,12 @@ TComponentChangeForm::TComponentChangeForm(TComponent* Owner) : TForm(Owner) {
     LayoutStream = new TMemoryStream;
     LayoutFileName = LayoutFileFor(Application->ExePath());
 
+    // The keys that press the arrow buttons, said by their tooltips and to a screen reader.
+    btnComponentUp->SetHint("Alt+Shift+Up");
+    btnComponentDown->SetHint("Alt+Shift+Down");
+    btnComponentLeft->SetHint("Alt+Shift+Left");
+    btnComponentRight->SetHint("Alt+Shift+Right");
+
     // Not bound by the layout: neither is an event of the window's design.
     OnShortCut = [this](TObject* s, int key, TShiftState shift, bool& handled) { FormShortCut(s, key, shift, handled); };
     Application->OnControlPick = [this](TControl* c, bool& handled) { ControlPick(c, handled); };

@@ -70,13 +70,16 @@ public:
     TChangeHistory History;
     void Undo();
     void Redo();
-    // Ctrl+Z undoes; Ctrl+Shift+Z and Ctrl+Y redo.
+    // Ctrl+Z undoes; Ctrl+Shift+Z and Ctrl+Y redo; Alt+Shift with an arrow
+    // key presses the arrow button of that direction.
     void FormShortCut(TObject* Sender, int Key, TShiftState Shift, bool& Handled);
     // A control that the user pointed at in one of the listed windows is
     // selected as choosing its window and releasing the mouse over its row would.
     void ControlPick(TControl* Control, bool& Handled);
 
 private:
+    // The arrow button that an arrow key presses, or null for another key.
+    TSpeedButton* ArrowOfKey(int Key) const;
     // What a mouse-up over the item at index of LBComponentSelect selects.
     void SelectComponentAt(int index);
     // What the editing commands may change: the selected control and the controls placed on it.

@@ -1,5 +1,6 @@
 // Undo and redo: what the editing commands and Load may change, and the keys
-// that take their steps back and forward.
+// of the window: those that take the steps back and forward, and those that
+// press the arrow buttons.
 
 #include "app/Unit2.h"
 
@@ -45,12 +46,30 @@ std::vector<TWatchedControl> TComponentChangeForm::ControlsOfLoad() const {
     return watched;
 }
 
+TSpeedButton* TComponentChangeForm::ArrowOfKey(int Key) const {
+    switch (Key) {
+    case VK_UP: return btnComponentUp;
+    case VK_DOWN: return btnComponentDown;
+    case VK_LEFT: return btnComponentLeft;
+    case VK_RIGHT: return btnComponentRight;
+    default: return nullptr;
+    }
+}
+
 void TComponentChangeForm::Undo() { History.Undo(); }
 
 void TComponentChangeForm::Redo() { History.Redo(); }
 
 void TComponentChangeForm::FormShortCut(TObject*, int Key, TShiftState Shift, bool& Handled) {
     TShiftState keys = Shift & (ssShift | ssCtrl | ssAlt);
+    if (keys == (ssAlt | ssShift)) {
+        // The keys press the button as the mouse would: not while it is hidden or disabled.
+        TSpeedButton* arrow = ArrowOfKey(Key);
+        if (!arrow) return;
+        if (arrow->Showing() && arrow->EnabledAll()) arrow->Click();
+        Handled = true;
+        return;
+    }
     if (Key == 'Z' && keys == ssCtrl) Undo();
     else if ((Key == 'Z' && keys == (ssCtrl | ssShift)) || (Key == 'Y' && keys == ssCtrl)) Redo();
     else return;

@@ -116,6 +116,12 @@ void TControl::SetHighlighted(bool value) {
     Notify(TPeerAspect::Highlight);
 }
 
+void TControl::SetHint(const std::string& value) {
+    if (value == hint_) return;
+    hint_ = value;
+    Notify(TPeerAspect::Hint);
+}
+
 void TControl::SetParentFont(bool value) {
     if (value == parent_font_) return;
     parent_font_ = value;

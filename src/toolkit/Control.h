@@ -61,6 +61,12 @@ public:
     bool Highlighted() const { return highlighted_; }
     void SetHighlighted(bool value);
 
+    // What a tooltip and a screen reader say of the control beside its name,
+    // such as the keys that do what it does. Not published: no layout and no
+    // record holds it.
+    const std::string& Hint() const { return hint_; }
+    void SetHint(const std::string& value);
+
     TFont* Font() const { return font_.get(); }
     bool ParentFont() const { return parent_font_; }
     void SetParentFont(bool value);
@@ -115,6 +121,7 @@ private:
     bool visible_ = true;
     bool enabled_ = true;
     bool highlighted_ = false;
+    std::string hint_;
     std::unique_ptr<TFont> font_;
     bool parent_font_ = true;
     bool taking_parent_font_ = false;

@@ -14,12 +14,18 @@ enum class TMouseButton { mbLeft, mbRight, mbMiddle };
 enum TShiftFlag : uint8_t { ssShift = 1, ssAlt = 2, ssCtrl = 4, ssLeft = 8, ssRight = 16, ssMiddle = 32 };
 using TShiftState = uint8_t;
 
+// The arrow keys' codes, as the platform the program was made for numbers them.
+constexpr int VK_LEFT = 0x25;
+constexpr int VK_UP = 0x26;
+constexpr int VK_RIGHT = 0x27;
+constexpr int VK_DOWN = 0x28;
+
 enum class TCloseAction { caNone, caHide, caFree, caMinimize };
 
 using TNotifyEvent = std::function<void(TObject* Sender)>;
 using TMouseEvent = std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
 using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
-// Key: a letter or digit as its upper-case character.
+// Key: a letter or digit as its upper-case character, or one of the arrow keys below.
 using TShortCutEvent = std::function<void(TObject* Sender, int Key, TShiftState Shift, bool& Handled)>;
 
 // A handler as a form's layout binds it by name.

@@ -73,7 +73,8 @@ public:
     void SetOnClose(TCloseEvent handler) { OnClose = std::move(handler); }
 
     // A key pressed with Ctrl held that no control of the form took for
-    // itself; true when OnShortCut handled it.
+    // itself, and an arrow key pressed with Alt and Shift held, before the
+    // focused control sees it; true when OnShortCut handled it.
     TShortCutEvent OnShortCut;
     bool ShortCut(int key, TShiftState shift);
 

@@ -29,7 +29,7 @@ void TStatusBar::SetSimplePanel(bool value) {
 }
 
 void TStatusBar::SetSimpleText(const std::string& value) {
-    if (value == simple_text_) return;
+    // The same text again is told again: a screen reader hears each selection.
     simple_text_ = value;
     Notify(TPeerAspect::StatusText);
 }

@@ -29,6 +29,7 @@ enum class TPeerAspect {
     StatusText,  // a status bar's simple text
     ItemIndex,   // a list box's highlighted item
     Highlight,   // the control is marked as the one being worked on
+    Hint,        // the words a tooltip and a screen reader give the control
 };
 
 class TControlPeer {

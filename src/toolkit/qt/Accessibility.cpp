@@ -10,10 +10,31 @@
 #include <QComboBox>
 #include <QLineEdit>
 
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace {
+
+// From the top down; a control that starts above the middle of the first one
+// of a line stands on that line, and a line goes from the left.
+void InReadingOrder(std::vector<std::pair<const TControl*, QObject*>>& controls) {
+    auto top = [](const auto& c) { return std::make_pair(c.first->Top(), c.first->Left()); };
+    std::stable_sort(controls.begin(), controls.end(), [&](const auto& a, const auto& b) { return top(a) < top(b); });
+    for (size_t line = 0; line < controls.size();) {
+        const TControl* first = controls[line].first;
+        int64_t middle = int64_t{first->Top()} + std::max(0, first->Height()) / 2;
+        size_t end = line + 1;
+        while (end < controls.size() && controls[end].first->Top() < middle) ++end;
+        std::stable_sort(controls.begin() + static_cast<std::ptrdiff_t>(line),
+                         controls.begin() + static_cast<std::ptrdiff_t>(end),
+                         [](const auto& a, const auto& b) { return a.first->Left() < b.first->Left(); });
+        line = end;
+    }
+}
 
 // Reads its name and its children from the control behind the widget, at the
 // moment a screen reader asks: a name that hangs on a Tag has no notice of
@@ -50,19 +71,25 @@ protected:
     }
 
     // What a screen reader finds right below the widget: the widgets of the
-    // visible child controls that stand in it.
+    // visible child controls that stand in it, in the order they stand on
+    // the screen, which is the order a screen reader reads them in; the Tab
+    // key keeps its own.
     virtual std::vector<QObject*> Children() const {
-        std::vector<QObject*> shown;
+        std::vector<std::pair<const TControl*, QObject*>> shown;
         TQtPeer* peer = TQtPeer::OfWidget(object());
         auto* container = peer ? dynamic_cast<TWinControl*>(&peer->Control()) : nullptr;
-        if (!container) return shown;
+        if (!container) return {};
         for (int i = 0; i < container->ControlCount(); ++i) {
             TControl* child = container->Controls(i);
             TQtPeer* childPeer = child->Visible() ? TQtPeer::Of(*child) : nullptr;
             QWidget* w = childPeer ? childPeer->Widget() : nullptr;
-            if (w && w->parentWidget() == widget()) shown.push_back(w);
+            if (w && w->parentWidget() == widget()) shown.emplace_back(child, w);
         }
-        return shown;
+        InReadingOrder(shown);
+        std::vector<QObject*> widgets;
+        widgets.reserve(shown.size());
+        for (const auto& [control, w] : shown) widgets.push_back(w);
+        return widgets;
     }
 };
 
@@ -149,7 +176,12 @@ private:
     QComboBox* Box() const { return static_cast<QComboBox*>(widget()); }
 };
 
+// Marks the widgets that MakeNotice made.
+constexpr char kNoticeProperty[] = "morvaneNotice";
+
 QAccessibleInterface* PeerAccessible(const QString&, QObject* object) {
+    if (object->property(kNoticeProperty).toBool())
+        if (auto* w = qobject_cast<QWidget*>(object)) return new QAccessibleWidget(w, QAccessible::Notification);
     TQtPeer* peer = TQtPeer::OfWidget(object);
     if (!peer || peer->Widget() != object) return nullptr;
     switch (QAccessible::Role role = peer->AccessibleRole()) {
@@ -172,4 +204,23 @@ void InstallAccessibility() {
     // Factories installed last are asked first: ours before Qt's own widgets'.
     QAccessible::removeFactory(PeerAccessible);
     QAccessible::installFactory(PeerAccessible);
+}
+
+QWidget* MakeNotice(QWidget* parent) {
+    auto* notice = new QWidget(parent);
+    notice->setProperty(kNoticeProperty, true);
+    notice->setAttribute(Qt::WA_TransparentForMouseEvents);
+    notice->setFocusPolicy(Qt::NoFocus);
+    notice->setGeometry(0, 0, 0, 0);
+    notice->hide();
+    return notice;
+}
+
+void Announce(QWidget* notice, const QString& text) {
+    notice->setAccessibleName(text);
+    // A notification is heard as it turns up: it turns up for each text, and
+    // goes at once, so that it does not turn up again with its window.
+    if (text.isEmpty() || !notice->parentWidget()->isVisible()) return;
+    notice->show();
+    notice->hide();
 }

@@ -12,3 +12,12 @@
 
 // Once, after the QApplication exists and before any widget is read.
 void InstallAccessibility();
+
+class QString;
+class QWidget;
+
+// A widget of no size inside another that a screen reader takes for a
+// notification: each text announced through it is spoken once, wherever the
+// focus is (a name's change is heard only from the focused object).
+QWidget* MakeNotice(QWidget* parent);
+void Announce(QWidget* notice, const QString& text);

@@ -12,6 +12,9 @@
 #include <QRadioButton>
 #include <QToolButton>
 
+#include <functional>
+#include <vector>
+
 namespace {
 
 // A push button that takes Enter as a click while it has the focus, as it
@@ -47,12 +50,27 @@ public:
 };
 
 // A radio button that leaves its checked state to the toolkit: a click asks
-// the toolkit to check it, and the toolkit's state is what shows.
+// the toolkit to check it, and the toolkit's state is what shows. The arrow
+// keys go to the next or the previous button of its group and no further.
 class ToolkitRadioButton : public QRadioButton {
 public:
     using QRadioButton::QRadioButton;
+    // By +1 for Down and Right, -1 for Up and Left.
+    std::function<void(int)> Stepped;
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        int by = 0;
+        switch (event->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Left: by = -1; break;
+        case Qt::Key_Down:
+        case Qt::Key_Right: by = 1; break;
+        default: QRadioButton::keyPressEvent(event); return;
+        }
+        event->accept();
+        if (Stepped) Stepped(by);
+    }
     void nextCheckState() override {}
     // The whole button takes the click, not only its mark and its caption.
     bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
@@ -63,6 +81,7 @@ public:
     explicit RadioButtonPeer(TRadioButton& radio) : TTypedPeer(radio) {
         Widget()->setAutoExclusive(false);
         QObject::connect(Widget(), &QRadioButton::clicked, [this] { Guarded([this] { Control().SetChecked(true); }); });
+        Widget()->Stepped = [this](int by) { StepInGroup(by); };
         SyncAll();
     }
 
@@ -75,6 +94,31 @@ protected:
         if (aspect == TPeerAspect::Caption) Widget()->setText(ShownCaption(Control().Caption()).Text);
         if (aspect == TPeerAspect::Checked) Widget()->setChecked(Control().Checked());
         return false;
+    }
+
+private:
+    // The group is the visible, enabled radio buttons of the same parent, in tab
+    // order, wrapping at its ends: the focus goes to the next or previous
+    // one and checks it, which runs its OnClick, as on the platform the
+    // program was made for.
+    void StepInGroup(int by) {
+        TWinControl* parent = Control().Parent();
+        if (!parent) return;
+        std::vector<TRadioButton*> group;
+        int here = -1;
+        for (int i = 0; i < parent->TabListCount(); ++i) {
+            auto* radio = dynamic_cast<TRadioButton*>(parent->TabListItem(i));
+            if (!radio || ((!radio->Visible() || !radio->Enabled()) && radio != &Control())) continue;
+            if (radio == &Control()) here = static_cast<int>(group.size());
+            group.push_back(radio);
+        }
+        auto count = static_cast<int>(group.size());
+        if (here < 0 || count < 2) return;
+        TRadioButton* next = group[static_cast<size_t>(((here + by) % count + count) % count)];
+        TQtPeer* peer = Of(*next);
+        if (!peer || !peer->Widget()) return;
+        peer->Widget()->setFocus(Qt::OtherFocusReason);
+        Guarded([next] { next->SetChecked(true); });
     }
 };
 

@@ -34,6 +34,48 @@ bool IsTextField(const QWidget* w) {
            qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w);
 }
 
+// Whether the text field has typing of its own to take back (or, for a redo,
+// to take again); the text field that a combo box edits in is the combo box's.
+bool HasOwnTyping(QWidget* w, bool redo) {
+    if (auto* combo = qobject_cast<QComboBox*>(w)) w = combo->lineEdit();
+    if (auto* line = qobject_cast<QLineEdit*>(w)) return redo ? line->isRedoAvailable() : line->isUndoAvailable();
+    if (auto* text = qobject_cast<QTextEdit*>(w))
+        return redo ? text->document()->isRedoAvailable() : text->document()->isUndoAvailable();
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(w))
+        return redo ? plain->document()->isRedoAvailable() : plain->document()->isUndoAvailable();
+    return false;
+}
+
+// Takes back (or again) the field's own typing, as its own key would.
+void TakeOwnTyping(QWidget* w, bool redo) {
+    if (auto* combo = qobject_cast<QComboBox*>(w)) w = combo->lineEdit();
+    if (auto* line = qobject_cast<QLineEdit*>(w)) redo ? line->redo() : line->undo();
+    else if (auto* text = qobject_cast<QTextEdit*>(w)) redo ? text->redo() : text->undo();
+    else if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) redo ? plain->redo() : plain->undo();
+}
+
+enum class TUndoKey { None, Undo, Redo };
+
+TUndoKey UndoKeyOf(const QKeyEvent& event) {
+    Qt::KeyboardModifiers m = event.modifiers() & ~Qt::KeypadModifier;
+    if (event.key() == Qt::Key_Z && m == Qt::ControlModifier) return TUndoKey::Undo;
+    if (event.key() == Qt::Key_Z && m == (Qt::ControlModifier | Qt::ShiftModifier)) return TUndoKey::Redo;
+    if (event.key() == Qt::Key_Y && m == Qt::ControlModifier) return TUndoKey::Redo;
+    return TUndoKey::None;
+}
+
+// The toolkit's code of an arrow key held with Alt and Shift, else 0.
+int ArrowShortCutOf(const QKeyEvent& event) {
+    if ((event.modifiers() & ~Qt::KeypadModifier) != (Qt::AltModifier | Qt::ShiftModifier)) return 0;
+    switch (event.key()) {
+    case Qt::Key_Left: return VK_LEFT;
+    case Qt::Key_Up: return VK_UP;
+    case Qt::Key_Right: return VK_RIGHT;
+    case Qt::Key_Down: return VK_DOWN;
+    default: return 0;
+    }
+}
+
 }  // namespace
 
 // The window: the user's close, move and resize go to the toolkit, and the
@@ -111,6 +153,8 @@ protected:
         // A new theme: the desktop colours are the new palette's. Qt tells
         // the application, not its windows.
         if (watched == qApp && event->type() == QEvent::ApplicationPaletteChange) ShowColorsAgain(form_);
+        if (event->type() == QEvent::KeyPress && IsFirstToHear(watched) && OfferBeforeFocus(*static_cast<QKeyEvent*>(event)))
+            return true;
         return QWidget::eventFilter(watched, event);
     }
 
@@ -124,6 +168,42 @@ private:
         if (TQtPeer* peer = TQtPeer::Of(control)) peer->Update(TPeerAspect::Font);
         if (auto* parent = dynamic_cast<TWinControl*>(&control))
             for (int i = 0; i < parent->ControlCount(); ++i) ShowColorsAgain(*parent->Controls(i));
+    }
+
+    // A key goes to a widget of the window (the focused one), then to each
+    // widget that holds it until one takes it: the form hears it once, first.
+    bool IsFirstToHear(QObject* watched) const {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (!w || w->window() != this) return false;
+        QWidget* focus = focusWidget();
+        return w == focus || !focus || !w->isAncestorOf(focus);
+    }
+
+    // Keys that the form hears before the focused control: the arrows with
+    // Alt and Shift from anywhere in the window, and the undo and redo keys
+    // while the focused text field has no typing of its own to take back or
+    // again (with such typing, the field's own). True when taken.
+    bool OfferBeforeFocus(QKeyEvent& event) {
+        TShiftState shift = 0;
+        int key = ArrowShortCutOf(event);
+        if (key) {
+            shift = ssAlt | ssShift;
+        } else if (TUndoKey undo = UndoKeyOf(event); undo != TUndoKey::None && IsTextField(focusWidget())) {
+            bool redo = undo == TUndoKey::Redo;
+            if (HasOwnTyping(focusWidget(), redo)) {
+                TakeOwnTyping(focusWidget(), redo);
+                event.accept();
+                return true;
+            }
+            key = event.key();
+            shift = (event.modifiers() & Qt::ShiftModifier) ? (ssCtrl | ssShift) : ssCtrl;
+        } else {
+            return false;
+        }
+        bool handled = false;
+        Guarded([&] { handled = form_.ShortCut(key, shift); });
+        if (handled) event.accept();
+        return handled;
     }
 
     // A Ctrl key with a letter or digit that reached the window untaken goes
@@ -262,7 +342,8 @@ bool TQtFormPeer::UpdateOwn(TPeerAspect aspect) {
     case TPeerAspect::ScrollBars:
     case TPeerAspect::StatusText:
     case TPeerAspect::ItemIndex:
-    case TPeerAspect::Highlight: return false;
+    case TPeerAspect::Highlight:
+    case TPeerAspect::Hint: return false;
     }
     return false;
 }

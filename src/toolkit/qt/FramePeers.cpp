@@ -1,6 +1,7 @@
 #include "toolkit/GroupBox.h"
 #include "toolkit/StatusBar.h"
 #include "toolkit/TextCodec.h"
+#include "toolkit/qt/Accessibility.h"
 #include "toolkit/qt/ControlPeers.h"
 #include "toolkit/qt/Peer.h"
 #include "toolkit/qt/ShownText.h"
@@ -29,15 +30,23 @@ public:
     explicit StatusBarPeer(TStatusBar& bar) : TTypedPeer(bar) {
         Widget()->setSizeGripEnabled(true);
         Widget()->setFocusPolicy(Qt::NoFocus);
+        notice_ = MakeNotice(Widget());
         SyncAll();
     }
 
 protected:
     TAccessibleNaming Naming() const override { return TAccessibleNaming::OwnText; }
     bool UpdateOwn(TPeerAspect aspect) override {
-        if (aspect == TPeerAspect::StatusText) Widget()->showMessage(ShownCaption(Control().SimpleText()).Text);
+        if (aspect == TPeerAspect::StatusText) {
+            QString text = ShownCaption(Control().SimpleText()).Text;
+            Widget()->showMessage(text);
+            Announce(notice_, text);
+        }
         return false;
     }
+
+private:
+    QWidget* notice_ = nullptr;
 };
 
 }  // namespace

@@ -52,6 +52,7 @@ public:
         w->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
         w->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         w->viewport()->installEventFilter(this);
+        w->installEventFilter(this);
         QObject::connect(w->selectionModel(), &QItemSelectionModel::currentRowChanged,
                          [this](const QModelIndex& current, const QModelIndex&) {
                              int row = current.isValid() ? current.row() : -1;
@@ -75,7 +76,9 @@ protected:
         return true;
     }
 
-    bool eventFilter(QObject*, QEvent* event) override {
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == Widget() && event->type() == QEvent::KeyPress)
+            return SelectKey(*static_cast<QKeyEvent*>(event));
         if (event->type() == QEvent::MouseButtonRelease) {
             auto* m = static_cast<QMouseEvent*>(event);
             QPoint p = m->position().toPoint();
@@ -87,6 +90,22 @@ protected:
     }
 
 private:
+    // Enter or Space on the highlighted item is a release of the left mouse
+    // button over the middle of it, so the list's handler selects from the
+    // keyboard as from the mouse. True when the key was one of them.
+    bool SelectKey(QKeyEvent& event) {
+        int key = event.key();
+        bool select = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
+        if (!select || (event.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
+        event.accept();
+        QModelIndex index = model_->index(Control().ItemIndex());
+        if (event.isAutoRepeat() || !index.isValid()) return true;
+        Widget()->scrollTo(index);
+        QPoint middle = Widget()->visualRect(index).center();
+        Guarded([this, middle] { Control().MouseUp(TMouseButton::mbLeft, 0, middle.x(), middle.y()); });
+        return true;
+    }
+
     void ShowItemIndex() {
         QListView* w = Widget();
         QModelIndex index = model_->index(Control().ItemIndex());

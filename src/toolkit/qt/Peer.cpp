@@ -87,6 +87,7 @@ constexpr int SyncPlace(TPeerAspect aspect) {
     case TPeerAspect::Enabled: return 12;
     case TPeerAspect::ItemIndex: return 13;
     case TPeerAspect::Highlight: return 14;
+    case TPeerAspect::Hint: return 15;
     }
     return -1;  // past the last aspect
 }
@@ -153,7 +154,8 @@ void TQtPeer::Update(TPeerAspect aspect) {
     case TPeerAspect::Color:
     case TPeerAspect::ScrollBars:
     case TPeerAspect::StatusText:
-    case TPeerAspect::ItemIndex: break;
+    case TPeerAspect::ItemIndex:
+    case TPeerAspect::Hint: break;
     }
 }
 
@@ -223,5 +225,11 @@ void TQtPeer::UpdateShared(TPeerAspect aspect) {
     case TPeerAspect::StatusText:
     case TPeerAspect::ItemIndex:
     case TPeerAspect::Highlight: break;
+    case TPeerAspect::Hint: {
+        QString hint = FromBig5(control_.Hint());
+        widget_->setToolTip(hint);
+        widget_->setAccessibleDescription(hint);
+        break;
+    }
     }
 }
