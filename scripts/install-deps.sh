@@ -54,6 +54,11 @@ test_packages=(
   dbus-daemon
   at-spi2-core
   python3-pyatspi
+  # what a screen reader says of the program (the Orca test): Orca, with the
+  # buses above, keys sent through XTEST
+  orca
+  python3
+  xdotool
 )
 a11y_packages=(
   "${run_packages[@]}"

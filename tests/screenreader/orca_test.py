@@ -1,0 +1,372 @@
+#!/usr/bin/env python3
+"""What Orca says while Morvane is used with the keyboard alone.
+
+Starts, each of its own for this test alone: an X server without a screen
+(Xvfb, on a display number it picks itself), a session bus, the desktop's
+accessibility bus, Orca with its debug log on, and the program. Presses keys
+through XTEST (xdotool) and, after each, waits for what Orca's log says it
+speaks. Orca has speech on but no speech server, so nothing is heard and
+every utterance is logged; it writes the log to a pseudo-terminal, to which
+it writes line by line, where a file would be written in blocks.
+
+Usage: orca_test.py PROGRAM
+Fails, saying why, when anything it needs cannot start.
+"""
+
+import json
+import os
+import pty
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import tty
+
+WAIT = 15  # seconds for anything to come
+SPEECH = re.compile(r"SPEECH OUTPUT: '(.*)'(?:\s*(?:\{.*\}|\[.*\]))?\s*$")
+
+
+class Failure(Exception):
+    pass
+
+
+class OrcaLog:
+    """Every line Orca writes to its log, as it writes it."""
+
+    def __init__(self):
+        self.master, self.slave = pty.openpty()
+        tty.setraw(self.slave)
+        self.path = os.ttyname(self.slave)
+        self.lines = []
+        self.spoken = []  # (index of the line, text)
+        self.changed = threading.Condition()
+        threading.Thread(target=self._read, daemon=True).start()
+
+    def _read(self):
+        pending = b""
+        while True:
+            try:
+                chunk = os.read(self.master, 65536)
+            except OSError:
+                return
+            if not chunk:
+                return
+            pending += chunk
+            *whole, pending = pending.split(b"\n")
+            with self.changed:
+                for raw in whole:
+                    line = raw.decode("utf-8", "replace").rstrip("\r")
+                    self.lines.append(line)
+                    match = SPEECH.search(line)
+                    if match:
+                        self.spoken.append(match.group(1))
+                self.changed.notify_all()
+
+    def mark(self):
+        with self.changed:
+            return len(self.spoken)
+
+    def wait_for(self, texts, since, what, alive):
+        """Waits until the texts are spoken in this order from the mark since;
+        returns the mark after the last of them."""
+        deadline = time.monotonic() + WAIT
+        with self.changed:
+            while True:
+                at = since
+                for text in texts:
+                    while at < len(self.spoken) and self.spoken[at] != text:
+                        at += 1
+                    if at == len(self.spoken):
+                        break
+                    at += 1
+                else:
+                    return at
+                left = deadline - time.monotonic()
+                if left <= 0 or not alive():
+                    heard = self.spoken[since:]
+                    before = self.spoken[max(0, since - 12):since]
+                    raise Failure("%s: Orca did not say %r; it said %r (and before that %r)"
+                                  % (what, texts, heard, before))
+                self.changed.wait(min(left, 0.2))
+
+    def tail(self, n=40):
+        with self.changed:
+            return "\n".join(self.lines[-n:])
+
+
+class Session:
+    """The processes of one run, each ended by its own id at the end."""
+
+    def __init__(self, work):
+        self.work = work
+        self.children = []
+        self.env = {
+            "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
+            "HOME": os.path.join(work, "home"),
+            "XDG_CONFIG_HOME": os.path.join(work, "config"),
+            "XDG_DATA_HOME": os.path.join(work, "data"),
+            "XDG_CACHE_HOME": os.path.join(work, "cache"),
+            "XDG_STATE_HOME": os.path.join(work, "state"),
+            "XDG_RUNTIME_DIR": os.path.join(work, "runtime"),
+            "LANG": "C.UTF-8",
+        }
+        for name in ("HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME",
+                     "XDG_RUNTIME_DIR"):
+            os.makedirs(self.env[name], mode=0o700, exist_ok=True)
+
+    def start(self, name, argv, **kwargs):
+        if not shutil.which(argv[0]):
+            raise Failure("%s cannot start: %s is not installed (scripts/install-deps.sh test installs it)"
+                          % (name, argv[0]))
+        log = open(os.path.join(self.work, name + ".log"), "wb")
+        kwargs.setdefault("stdout", log)
+        kwargs.setdefault("stderr", log)
+        child = subprocess.Popen(argv, env=self.env, stdin=subprocess.DEVNULL, start_new_session=True, **kwargs)
+        self.children.append((name, child))
+        return child
+
+    def output_of(self, name):
+        try:
+            with open(os.path.join(self.work, name + ".log"), "rb") as f:
+                return f.read().decode("utf-8", "replace")[-3000:]
+        except OSError:
+            return ""
+
+    def stop(self, name):
+        for n, child in self.children:
+            if n == name and child.poll() is None:
+                child.terminate()
+                try:
+                    child.wait(5)
+                except subprocess.TimeoutExpired:
+                    child.kill()
+                    child.wait()
+
+    def stop_all(self):
+        for name, _ in reversed(self.children):
+            self.stop(name)
+
+
+def read_line_from(fd, what, timeout=WAIT):
+    """One line written to a pipe by a starting process, within the timeout."""
+    deadline = time.monotonic() + timeout
+    data = b""
+    import select
+    while b"\n" not in data:
+        left = deadline - time.monotonic()
+        ready, _, _ = select.select([fd], [], [], max(0, left))
+        if not ready:
+            raise Failure("%s did not start within %d seconds" % (what, timeout))
+        chunk = os.read(fd, 4096)
+        if not chunk:
+            raise Failure("%s ended as it started" % what)
+        data += chunk
+    return data.split(b"\n")[0].decode().strip()
+
+
+def start_desktop(session):
+    # The X server picks a free display itself and tells its number: tests run side by side.
+    read_end, write_end = os.pipe()
+    session.start("xvfb", ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten",
+                           "tcp"], pass_fds=(write_end,))
+    os.close(write_end)
+    try:
+        session.env["DISPLAY"] = ":" + read_line_from(read_end, "Xvfb")
+    finally:
+        os.close(read_end)
+
+    read_end, write_end = os.pipe()
+    session.start("session-bus", ["dbus-daemon", "--session", "--nofork", "--print-address=%d" % write_end],
+                  pass_fds=(write_end,))
+    os.close(write_end)
+    try:
+        session.env["DBUS_SESSION_BUS_ADDRESS"] = read_line_from(read_end, "The session bus")
+    finally:
+        os.close(read_end)
+
+    launcher = "/usr/libexec/at-spi-bus-launcher"
+    if not os.path.exists(launcher):
+        raise Failure("The accessibility bus cannot start: %s is missing (package at-spi2-core)" % launcher)
+    session.start("accessibility-bus", [launcher, "--launch-immediately"])
+
+
+def start_orca(session):
+    log = OrcaLog()
+    # Speech on, with no speech server: nothing is heard, and every utterance goes to the log.
+    orca_dir = os.path.join(session.env["XDG_DATA_HOME"], "orca")
+    os.makedirs(orca_dir, exist_ok=True)
+    profile = ["Default", "default"]
+    with open(os.path.join(orca_dir, "user-settings.conf"), "w") as f:
+        json.dump({"general": {"enableSpeech": True, "speechServerFactory": "", "activeProfile": profile,
+                               "startingProfile": profile, "enableTutorialMessages": False},
+                   "profiles": {"default": {"profile": profile, "pronunciations": {}, "keybindings": {}}},
+                   "pronunciations": {}, "keybindings": {}}, f)
+    orca = session.start("orca", ["orca", "--debug-file=" + log.path])
+    try:
+        log.wait_for(["Screen reader on."], 0, "Orca's start", lambda: orca.poll() is None)
+    except Failure as e:
+        raise Failure("Orca cannot start (%s). Its output:\n%s\nIts log:\n%s"
+                      % (e, session.output_of("orca"), log.tail()))
+    return log
+
+
+class Keyboard:
+    def __init__(self, session, log, alive):
+        self.session = session
+        self.log = log
+        self.alive = alive
+        self.heard = []  # (keys, texts) for the report of a run
+
+    def press(self, keys, *texts):
+        """Presses each of the keys in turn through XTEST, then waits for Orca to say the texts."""
+        since = self.log.mark()
+        for key in keys.split():
+            run = subprocess.run(["xdotool", "key", key], env=self.session.env, timeout=WAIT,
+                                 capture_output=True)
+            if run.returncode != 0:
+                raise Failure("xdotool could not press %s: %s" % (key, run.stderr.decode()))
+        self.log.wait_for(list(texts), since, "after " + keys, self.alive)
+        self.heard.append((keys, list(texts)))
+
+    def focus_window(self, title, *texts):
+        """Gives the window the focus, as a desktop does when the window that had it closes:
+        the X server here has no window manager to do it."""
+        since = self.log.mark()
+        run = subprocess.run(["xdotool", "search", "--name", "^%s$" % title, "windowfocus", "--sync"],
+                             env=self.session.env, timeout=WAIT, capture_output=True)
+        if run.returncode != 0:
+            raise Failure("xdotool could not focus %s: %s" % (title, run.stderr.decode()))
+        self.log.wait_for(list(texts), since, "focusing " + title, self.alive)
+        self.heard.append(("(the focus back to %s)" % title, list(texts)))
+
+
+def wait_for_file(path, what):
+    deadline = time.monotonic() + WAIT
+    while not os.path.exists(path):
+        if time.monotonic() > deadline:
+            raise Failure(what)
+        time.sleep(0.05)
+
+
+def run(program, work):
+    session = Session(work)
+    try:
+        start_desktop(session)
+        log = start_orca(session)
+        folder = os.path.join(work, "program")
+        os.makedirs(folder)
+        shutil.copy(program, folder)
+        exe = os.path.join(folder, os.path.basename(program))
+
+        def one_run():
+            since = log.mark()
+            child = subprocess.Popen([exe], env=dict(session.env, QT_QPA_PLATFORM="xcb"), cwd=folder,
+                                     stdin=subprocess.DEVNULL,
+                                     stdout=open(os.path.join(work, "morvane.log"), "ab"),
+                                     stderr=subprocess.STDOUT, start_new_session=True)
+            session.children.append(("morvane", child))
+            alive = lambda: child.poll() is None
+            log.wait_for(["Form1 frame.", "Program file text."], since, "Morvane's start", alive)
+            return child, Keyboard(session, log, alive)
+
+        child, keys = one_run()
+        keys.press("Tab", "Button1 push button.")
+        keys.press("Tab", "修改畫面的資料 push button.")
+        keys.press("Return", "ComponentChangeForm frame.", "Window editable combo box.")
+
+        # Once round the tool window with the Tab key: each control's name and role.
+        keys.press("Tab", "Components.", "list.")
+        keys.press("Tab", "Font Style Select panel.", "Font size editable combo box.", "8.")
+        keys.press("Tab", "Normal.", "selected radio button")
+        keys.press("Tab", "Component Modify panel.", "Step text.")
+        keys.press("Tab", "Position Move.", "selected radio button")
+        keys.press("Tab", "Save push button.")
+        keys.press("Tab", "Load push button.")
+        keys.press("Tab", "Window editable combo box.")
+
+        # An arrow's keys with nothing selected: the message box, read as always.
+        keys.press("alt+shift+Right", "alert Morvane.", "Please select object !!!", "OK push button.")
+        keys.press("Return", "ComponentChangeForm frame.", "Window editable combo box.")
+
+        # Choose Form3, select Button1.
+        keys.press("Down", "Form3")
+        keys.press("Tab", "Components.", "List with 4 items.")
+        keys.press("Down", "Button1.")
+        keys.press("Return", "Button1 is at (240, 224)")
+
+        # Move it right by 5; selecting it again tells where it stands now.
+        keys.press("Tab Tab Tab", "Step text.")
+        keys.press("ctrl+a 5")
+        keys.press("alt+shift+Right")
+        keys.press("shift+Tab", "Normal.")
+        keys.press("shift+Tab", "Font size editable combo box.")
+        keys.press("shift+Tab", "Components.")
+        keys.press("Return", "Button1 is at (245, 224)")
+
+        # Make it Italic, from Normal down past Blod; give it size 12 from 8.
+        keys.press("Tab Tab", "Normal.", "selected radio button")
+        keys.press("Down", "Blod.", "selected radio button")
+        keys.press("Down", "Italic.", "selected radio button")
+        keys.press("Tab", "Font size editable combo box.")
+        keys.press("Down", "10")
+        keys.press("Down", "12")
+
+        # Undo the size: the box has no typing of its own, so the key is the history's.
+        keys.press("ctrl+z")
+        keys.press("shift+Tab", "Italic.")
+        keys.press("shift+Tab", "Components.")
+        keys.press("Return", "Button1 is at (245, 224)")
+
+        # Save: the layout file is written and the tool window closes.
+        keys.press("shift+Tab shift+Tab", "Load push button.")
+        keys.press("shift+Tab", "Save push button.")
+        keys.press("space")
+        wait_for_file(os.path.join(folder, "ComStyle.cs"), "Save wrote no layout file")
+        walk = keys.heard
+        session.stop("morvane")
+
+        # A later run: Load, then select Button1 again to hear where it stands.
+        child, keys = one_run()
+        keys.press("Tab Tab Return", "ComponentChangeForm frame.", "Window editable combo box.")
+        keys.press("shift+Tab", "Load push button.")
+        keys.press("Return")
+        keys.focus_window("Form1", "Form1 frame.", "修改畫面的資料 push button.")
+        # The tool window shows again with the focus where it was, on Load.
+        keys.press("Return", "ComponentChangeForm frame.", "Load push button.")
+        keys.press("Tab", "Window editable combo box.")
+        keys.press("Down", "Form3")
+        keys.press("Tab", "Components.", "List with 4 items.")
+        keys.press("Down", "Button1.")
+        keys.press("Return", "Button1 is at (245, 224)")
+        walk += keys.heard
+        return walk
+    except Failure as e:
+        raise Failure("%s\nMorvane's output:\n%s" % (e, session.output_of("morvane")))
+    finally:
+        session.stop_all()
+
+
+def main():
+    if len(sys.argv) != 2:
+        print(__doc__, file=sys.stderr)
+        return 2
+    work = tempfile.mkdtemp(prefix="morvane-orca-")
+    started = time.monotonic()
+    try:
+        walk = run(os.path.abspath(sys.argv[1]), work)
+    except Failure as e:
+        print("FAILED: %s" % e, file=sys.stderr)
+        return 1
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+    for keys, texts in walk:
+        print("%-48s %s" % (keys, " | ".join(texts)))
+    print("passed in %.1f s" % (time.monotonic() - started))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
