@@ -355,7 +355,8 @@ TEST_F(KeyboardTest, SpaceChecksAFocusedUncheckedRadioButtonAndTabEntersAGroupAt
 
 // ---- the undo keys in a text field ----
 
-enum class Typed { Nothing, Typing, TypingUndone };
+// Picked: an entry picked from the box's list with Down, which is no typing.
+enum class Typed { Nothing, Picked, Typing, TypingUndone };
 
 struct UndoKeyRow {
     const char* Shows;
@@ -378,12 +379,14 @@ TEST_F(KeyboardTest, CtrlZInAFieldUndoesItsTypingWhileItHasSomeElseTheHistorysSt
     auto window = [] { return static_cast<TControl*>(Tool().CBFormSelect); };
     const std::vector<UndoKeyRow> rows = {
         {"the window box, nothing typed", window, Typed::Nothing},
+        {"the window box, an entry picked with Down", window, Typed::Picked},
         {"the window box, after typing", window, Typed::Typing},
         {"the window box, after undoing the typing", window, Typed::TypingUndone},
         {"the step box, nothing typed", step, Typed::Nothing},
         {"the step box, after typing", step, Typed::Typing},
         {"the step box, after undoing the typing", step, Typed::TypingUndone},
         {"the size box, nothing typed", size, Typed::Nothing},
+        {"the size box, an entry picked with Down", size, Typed::Picked},
         {"the size box, after typing", size, Typed::Typing},
         {"the size box, after undoing the typing", size, Typed::TypingUndone},
     };
@@ -397,8 +400,9 @@ TEST_F(KeyboardTest, CtrlZInAFieldUndoesItsTypingWhileItHasSomeElseTheHistorysSt
         QLineEdit* edit = LineEditOf(field);
         ASSERT_NE(edit, nullptr);
         Focus(field);
+        if (row.Before == Typed::Picked) Press(Qt::Key_Down);
         const std::string text = field.Text();
-        if (row.Before != Typed::Nothing) {
+        if (row.Before == Typed::Typing || row.Before == Typed::TypingUndone) {
             QTest::keyClick(edit, Qt::Key_End);
             QTest::keyClicks(edit, "2");
             ASSERT_EQ(field.Text(), text + "2");
@@ -417,12 +421,12 @@ TEST_F(KeyboardTest, CtrlZInAFieldUndoesItsTypingWhileItHasSomeElseTheHistorysSt
         EXPECT_EQ(field.Text(), text);
         EXPECT_EQ(QApplication::focusWidget(), WidgetOf(field));
         // And forward again by the same rule: the field's typing while it has some to redo.
-        bool fieldRedoes = row.Before != Typed::Nothing;
+        bool fieldRedoes = row.Before == Typed::Typing || row.Before == Typed::TypingUndone;
         before = HistorySides::Now();
         Press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
         EXPECT_EQ(HistorySides::Now().RedoneSince(before), !fieldRedoes);
         EXPECT_EQ(field.Text(), fieldRedoes ? text + "2" : text);
-        if (row.Before == Typed::Nothing) EXPECT_EQ(Form3->Button1->Left(), 241);
+        if (!fieldRedoes) EXPECT_EQ(Form3->Button1->Left(), 241);
     }
 }
 
