@@ -426,7 +426,9 @@ TEST_F(KeyboardTest, CtrlZInAFieldUndoesItsTypingWhileItHasSomeElseTheHistorysSt
         Press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
         EXPECT_EQ(HistorySides::Now().RedoneSince(before), !fieldRedoes);
         EXPECT_EQ(field.Text(), fieldRedoes ? text + "2" : text);
-        if (!fieldRedoes) EXPECT_EQ(Form3->Button1->Left(), 241);
+        if (!fieldRedoes) {
+            EXPECT_EQ(Form3->Button1->Left(), 241);
+        }
     }
 }
 
