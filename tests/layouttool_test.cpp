@@ -424,6 +424,30 @@ TEST_F(LayoutToolTest, DiffTellsAMoveAStyleAndARecordMore) {
     EXPECT_EQ(r.Out, "");
 }
 
+TEST_F(LayoutToolTest, DiffJsonGivesEachDifferenceAsAnObjectALine) {
+    RecordBytes file = SavedFile();
+    std::string text = Dumped(file);
+    const std::string button = Block(text, 34);
+    std::string changed = text;
+    changed.replace(changed.find(button), button.size(),
+                    std::regex_replace(std::regex_replace(button, std::regex("Left = 240"), "Left = i32:241"),
+                                       std::regex(": TButton Button1\n"), ": TButton Button1 flags 1\n"));
+    RecordBytes longer = Built(changed);
+    longer.insert(longer.end(), saved[0].begin(), saved[0].end());
+    const std::string a = Put("a.cs", file), b = Put("b.cs", longer);
+    ToolResult r = RunTool({"diff", "--json", a, b});
+    EXPECT_EQ(r.Status, 1) << r.Err;
+    // A flags byte, and Left in 32 bits rather than 16: three bytes more before record 36.
+    EXPECT_EQ(r.Out, "{\"path\":\"Form3.Button1\",\"flags\":{\"a\":\"none\",\"b\":\"1\"}}\n"
+                     "{\"path\":\"Form3.Button1.Left\",\"a\":{\"kind\":\"integer\",\"code\":3,\"value\":240},"
+                     "\"b\":{\"kind\":\"integer\",\"code\":4,\"value\":241}}\n"
+                     "{\"record\":36,\"offset\":" + std::to_string(file.size() + 3) + ",\"only_in\":\"" + b +
+                         "\",\"class\":\"TLabel\",\"name\":\"Label1\"}\n");
+    r = RunTool({"diff", "--json", a, a});
+    EXPECT_EQ(r.Status, 0);
+    EXPECT_EQ(r.Out, "");
+}
+
 TEST_F(LayoutToolTest, AFileLeftOutIsTheLayoutFileOfTheProgramBesideTheTool) {
     RecordBytes file = SavedFile();
     const std::string copy = Folder() + "/morvane-layout";
