@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QtGui/private/qguiapplication_p.h>
 #include <qpa/qplatformaccessibility.h>
@@ -394,6 +395,44 @@ TEST_F(AccessibilityTest, NamesFollowCaptionsAndTags) {
     // A caption that names nothing, an edit's text, is not its name.
     tool.edComponentShift->SetText("5");
     EXPECT_EQ(NameOf(Read(*tool.edComponentShift)), "Step");
+}
+
+// The name table's rows are split as the pattern "^(\S+)\s+(\S+)\s+(\S.*?)\s*$" reads
+// them, without a regular expression at start.
+TEST(NameTableRowTest, RowsSplitAsThePatternOfThreeFieldsReadsThem) {
+    const QRegularExpression pattern(QStringLiteral("^(\\S+)\\s+(\\S+)\\s+(\\S.*?)\\s*$"));
+    struct Row {
+        const char* Shows;
+        const char16_t* Line;
+    };
+    const Row rows[] = {
+        {"spaces between", u"TForm1  Edit1   Program file"},
+        {"tabs between", u"TForm1\tEdit1\t\tProgram file"},
+        {"blanks at the end", u"TForm1 Edit1 Step \t "},
+        {"a carriage return at the end", u"TForm1 Edit1 Step\r"},
+        {"other ASCII blanks", u"TForm1\vEdit1\fName\x0b"},
+        {"a path with a tag", u"TComponentChangeForm  GBComponentPos/TSpeedButton/Tag=0   Up"},
+        {"blanks inside the name", u"A B  one  two\tthree "},
+        {"a wide space is no blank", u"A\u3000B C D"},
+        {"a no-break space is no blank", u"A B\u00a0C"},
+        {"a name of one character", u"A B C"},
+        {"a blank first", u" TForm1 Edit1 Step"},
+        {"two fields", u"TForm1 Edit1"},
+        {"two fields and blanks", u"TForm1 Edit1 \t "},
+        {"one field", u"TForm1"},
+        {"one field and a blank", u"TForm1 "},
+        {"empty", u""},
+    };
+    for (const Row& r : rows) {
+        QString line = QString::fromUtf16(r.Line);
+        QRegularExpressionMatch m = pattern.match(line);
+        TNameRow row;
+        ASSERT_EQ(SplitNameRow(line, row), m.hasMatch()) << r.Shows;
+        if (!m.hasMatch()) continue;
+        EXPECT_EQ(row.WindowClass, m.captured(1)) << r.Shows;
+        EXPECT_EQ(row.Control, m.captured(2)) << r.Shows;
+        EXPECT_EQ(row.Name, m.captured(3)) << r.Shows;
+    }
 }
 
 // A screen reader holds its reference to a control while the control is hidden

@@ -4,7 +4,6 @@
 #include "toolkit/TextCodec.h"
 
 #include <QFile>
-#include <QRegularExpression>
 
 #include <unordered_map>
 
@@ -19,11 +18,10 @@ TNameTable ReadNameTable() {
     TNameTable table;
     QFile file(QStringLiteral(":/accessibility/names.txt"));
     if (!file.open(QIODevice::ReadOnly)) return table;
-    static const QRegularExpression row(QStringLiteral("^(\\S+)\\s+(\\S+)\\s+(\\S.*?)\\s*$"));
+    TNameRow row;
     for (const QString& line : QString::fromUtf8(file.readAll()).split(u'\n')) {
         if (line.trimmed().isEmpty() || line.trimmed().startsWith(u'#')) continue;
-        QRegularExpressionMatch m = row.match(line);
-        if (m.hasMatch()) table.emplace(Key(m.captured(1).toStdString(), m.captured(2).toStdString()), m.captured(3));
+        if (SplitNameRow(line, row)) table.emplace(Key(row.WindowClass.toStdString(), row.Control.toStdString()), row.Name);
     }
     return table;
 }
@@ -45,6 +43,35 @@ const QString* TableName(const TControl& control) {
 }
 
 }  // namespace
+
+namespace {
+
+bool IsBlank(QChar c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); }
+
+// The field that starts at i, up to the next blank; i then stands after the blanks that follow it.
+QString Field(const QString& line, qsizetype& i) {
+    qsizetype from = i;
+    while (i < line.size() && !IsBlank(line[i])) ++i;
+    QString field = line.mid(from, i - from);
+    while (i < line.size() && IsBlank(line[i])) ++i;
+    return field;
+}
+
+}  // namespace
+
+bool SplitNameRow(const QString& line, TNameRow& row) {
+    if (line.isEmpty() || IsBlank(line[0])) return false;
+    qsizetype i = 0, end = line.size();
+    row.WindowClass = Field(line, i);
+    if (i == row.WindowClass.size()) return false;  // no blank after it
+    qsizetype second = i;
+    row.Control = Field(line, i);
+    if (row.Control.isEmpty() || i == second + row.Control.size()) return false;
+    while (end > i && IsBlank(line[end - 1])) --end;
+    if (end == i) return false;
+    row.Name = line.mid(i, end - i);
+    return true;
+}
 
 QString WithoutAccelMarker(const QString& caption) {
     QString name;

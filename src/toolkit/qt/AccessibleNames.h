@@ -25,6 +25,17 @@ enum class TAccessibleNaming {
 // letter is dropped, and "&&" is one "&".
 QString WithoutAccelMarker(const QString& caption);
 
+// A row of the name table: the window class, the control, then the name,
+// which is the rest of the line without the blanks at its end. Fields are
+// parted by blanks (space, tab, and the other ASCII ones); a line that starts
+// with a blank, or holds fewer than three fields, is no row.
+struct TNameRow {
+    QString WindowClass;
+    QString Control;
+    QString Name;
+};
+bool SplitNameRow(const QString& line, TNameRow& row);
+
 // The name for a control of a family: its caption when it names it, else the
 // table's row for it, else its component name. Empty for OwnText.
 QString AccessibleNameOf(const TControl& control, TAccessibleNaming naming);
