@@ -2,7 +2,10 @@
 // figure a ratio of two measures taken in the same run, one right after the
 // other, the order switched every repetition. Prints one table.
 //
-//   morvane_bench --display :N [--repetitions N] [--starts N] [--extras 1000,10000,100000] [--filter TEXT]
+//   morvane_bench --display :N [--before PATH] [--repetitions N] [--starts N] [--extras 1000,10000,100000] [--filter TEXT]
+//
+// --before PATH starts an earlier build of morvane_first_paint beside the
+// two, so that a change's cost at start is measured side by side.
 //
 // The starts run on the X display given (scripts/bench.sh starts a private
 // Xvfb); the measures inside this process run on Qt's offscreen platform.
@@ -155,7 +158,7 @@ int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     int repetitions = 20, starts = 20;
     std::vector<int> extras{1000, 10000, 100000};
-    std::string filter, display;
+    std::string filter, display, before;
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string flag = argv[i];
         if (flag == "--repetitions") repetitions = std::atoi(argv[i + 1]);
@@ -163,6 +166,7 @@ int main(int argc, char** argv) {
         else if (flag == "--extras") extras = Counts(argv[i + 1]);
         else if (flag == "--filter") filter = argv[i + 1];
         else if (flag == "--display") display = argv[i + 1];
+        else if (flag == "--before") before = argv[i + 1];
         else {
             std::fprintf(stderr, "unknown option %s\n", flag.c_str());
             return 2;
@@ -174,24 +178,36 @@ int main(int argc, char** argv) {
         if (display.empty()) Fail("the starts are measured on an X display: give --display :N");
         PairRow time{"start-up to Form1's first paint (X display)", "ms", {}, {}};
         PairRow memory{"peak memory at Form1's first paint", "MB", {}, {}};
+        PairRow timeBefore{"start-up to Form1's first paint, the build before", "ms", {}, {}};
+        PairRow memoryBefore{"peak memory at Form1's first paint, the build before", "MB", {}, {}};
         std::string morvane = Beside(argv[0], "morvane_first_paint"), anchor = Beside(argv[0], "anchor");
+        // Each round starts every program once; the order turns every round, so
+        // that no program always runs on a warmer machine.
+        std::vector<std::string> programs{morvane, anchor};
+        if (!before.empty()) programs.push_back(before);
         for (int i = 0; i < starts; ++i) {
-            // The order switches every pair, so that neither side always runs on a warmer machine.
-            ProcessRun a, b;
-            if (i % 2 == 0) {
-                a = RunOnce(morvane, {}, display);
-                b = RunOnce(anchor, {"--first-paint"}, display);
-            } else {
-                b = RunOnce(anchor, {"--first-paint"}, display);
-                a = RunOnce(morvane, {}, display);
+            std::vector<ProcessRun> runs(programs.size());
+            for (size_t k = 0; k < programs.size(); ++k) {
+                size_t p = (k + static_cast<size_t>(i)) % programs.size();
+                runs[p] = RunOnce(programs[p], p == 1 ? std::vector<std::string>{"--first-paint"} : std::vector<std::string>{},
+                                  display);
             }
-            time.Morvane.push_back(a.Seconds * 1e3);
-            time.Anchor.push_back(b.Seconds * 1e3);
-            memory.Morvane.push_back(a.PeakMegabytes);
-            memory.Anchor.push_back(b.PeakMegabytes);
+            time.Morvane.push_back(runs[0].Seconds * 1e3);
+            time.Anchor.push_back(runs[1].Seconds * 1e3);
+            memory.Morvane.push_back(runs[0].PeakMegabytes);
+            memory.Anchor.push_back(runs[1].PeakMegabytes);
+            if (before.empty()) continue;
+            timeBefore.Morvane.push_back(runs[2].Seconds * 1e3);
+            timeBefore.Anchor.push_back(runs[1].Seconds * 1e3);
+            memoryBefore.Morvane.push_back(runs[2].PeakMegabytes);
+            memoryBefore.Anchor.push_back(runs[1].PeakMegabytes);
         }
         rows.push_back(time);
         rows.push_back(memory);
+        if (!before.empty()) {
+            rows.push_back(timeBefore);
+            rows.push_back(memoryBefore);
+        }
     }
 
     int bargc = 1;

@@ -7,6 +7,7 @@
 #   --starts N        starts of each program for start-up and memory (20)
 #   --extras LIST     extra controls for Save, Load and making (1000,10000,100000)
 #   --filter TEXT     only the measures whose name holds TEXT
+#   --before PATH     also start an earlier build of morvane_first_paint, side by side
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh bench
