@@ -47,12 +47,35 @@ void TComponent::ValidateRename(const std::string& value) const {
     }
 }
 
+namespace {
+
+// Drops the key of a component's old name, when it still names that component.
+void Forget(std::unordered_map<std::string, TComponent*>& names, const std::string& key, const TComponent* component) {
+    if (key.empty()) return;
+    auto at = names.find(key);
+    if (at != names.end() && at->second == component) names.erase(at);
+}
+
+}  // namespace
+
 void TComponent::SetName(const std::string& value) {
     if (value == name_) return;
-    ValidateRename(value);
+    if (!value.empty() && !IsValidIdent(value)) throw EComponentError(Format(msg::InvalidName, {value}));
     if (owner_) {
-        if (!name_.empty()) owner_->names_.erase(UpperCase(name_));
-        if (!value.empty()) owner_->names_[UpperCase(value)] = this;
+        auto& names = owner_->names_;
+        // The old key is made before anything changes, so that running out of
+        // memory leaves the owner's names as they were.
+        std::string old_key = name_.empty() ? std::string() : UpperCase(name_);
+        if (!value.empty()) {
+            // One key and one look-up: it finds the sibling that bears the
+            // name, or takes the name in the same step.
+            auto [at, taken] = names.try_emplace(UpperCase(value), this);
+            if (!taken && at->second != this) throw EComponentError(Format(msg::DuplicateName, {value}));
+            // Not taken and this component's own: the same name in other case, under the same key.
+            if (taken) Forget(names, old_key, this);
+        } else {
+            Forget(names, old_key, this);
+        }
     }
     name_ = value;
     NameChanged();
