@@ -15,6 +15,10 @@ public:
     // Stands around the widget, in its parent, and shows.
     void Follow(const QWidget& widget);
 
+private:
+    // Whether a widget among the frame's siblings stands above it.
+    bool SiblingAbove() const;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     // A widget made later among the control's siblings would stand above the frame.
