@@ -20,12 +20,23 @@ TChangeHistory::TCommand::TCommand(TChangeHistory& history, std::vector<TWatched
     for (const auto& w : watched_) before_.push_back(EncodeRecord(*w.Control));
 }
 
+std::vector<TTakenRecord> TChangeHistory::TCommand::Taken() const {
+    std::vector<TTakenRecord> taken;
+    taken.reserve(watched_.size());
+    for (size_t i = 0; i < watched_.size(); ++i) taken.push_back({watched_[i].Control, &before_[i]});
+    return taken;
+}
+
 TChangeHistory::TCommand::~TCommand() {
     try {
         TStep step;
         for (size_t i = 0; i < watched_.size(); ++i) {
             std::vector<uint8_t> after = EncodeRecord(*watched_[i].Control);
-            if (after == before_[i] || Between(before_[i], after, watched_[i]).Empty()) continue;
+            if (after == before_[i]) continue;
+            // One writer wrote both records of one control: bytes that differ
+            // are a state that differs. Only where some properties are kept
+            // out are the records read, to see whether the change is theirs alone.
+            if (!watched_[i].Kept.empty() && Between(before_[i], after, watched_[i]).Empty()) continue;
             step.Bytes += before_[i].size() + after.size();
             step.Changes.push_back({watched_[i], std::move(before_[i]), std::move(after)});
         }

@@ -4,6 +4,7 @@
 // the records that a Save would have written then, given back through the
 // reader that a Load uses.
 
+#include "app/ControlRecords.h"
 #include "toolkit/Control.h"
 
 #include <cstddef>
@@ -34,6 +35,9 @@ public:
         ~TCommand();
         TCommand(const TCommand&) = delete;
         TCommand& operator=(const TCommand&) = delete;
+        // The records taken when the command began, in the order watched;
+        // they stay while the command lasts.
+        std::vector<TTakenRecord> Taken() const;
 
     private:
         TChangeHistory& history_;

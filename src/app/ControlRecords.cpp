@@ -34,15 +34,25 @@ std::vector<TResolvedRecord> PropertiesSetBy(const std::vector<TResolvedRecord>&
     return touched;
 }
 
-TControlRecords::TControlRecords(std::vector<TComponent*> controls) : controls_(std::move(controls)) {
+TControlRecords::TControlRecords(std::vector<TComponent*> controls, const std::vector<TTakenRecord>& taken)
+    : controls_(std::move(controls)) {
     records_.reserve(controls_.size());
-    for (TComponent* control : controls_) records_.push_back(EncodeRecord(*control));
+    size_t next = 0;
+    for (const TComponent* control : controls_) {
+        if (next < taken.size() && taken[next].Control == control) {
+            records_.push_back(taken[next++].Bytes);
+        } else {
+            own_.push_back(EncodeRecord(*control));
+            records_.push_back(&own_.back());
+        }
+    }
 }
 
 void TControlRecords::Restore(const std::vector<TResolvedRecord>& touched) const {
     for (size_t i = 0; i < controls_.size(); ++i) {
         TComponent& control = *controls_[i];
-        TResolvedRecord before = ResolvedRecordOf(records_[i], control);
+        const std::vector<uint8_t>& record = *records_[i];
+        TResolvedRecord before = ResolvedRecordOf(record, control);
         bool set = i < touched.size() && touched[i].Target == &control;
         // Every property of the record is set, whatever its value now; those
         // set since that the record leaves out go back to what that stands for.
@@ -53,6 +63,6 @@ void TControlRecords::Restore(const std::vector<TResolvedRecord>& touched) const
         // What followed from a property set since (a font that no longer
         // follows its parent) goes back by the whole difference, now small.
         std::vector<uint8_t> now = EncodeRecord(control);
-        if (now != records_[i]) ApplyDifference(DifferenceBetween(now, records_[i], control));
+        if (now != record) ApplyDifference(DifferenceBetween(now, record, control));
     }
 }

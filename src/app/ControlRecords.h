@@ -8,6 +8,7 @@
 #include "record/Difference.h"
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -23,9 +24,17 @@ TRecordDifference DifferenceBetween(const std::vector<uint8_t>& from, const std:
 // applying them may have changed, apart from what follows from it.
 std::vector<TResolvedRecord> PropertiesSetBy(const std::vector<TResolvedRecord>& records);
 
+// A control's record taken already, kept where it was taken.
+struct TTakenRecord {
+    const TComponent* Control = nullptr;
+    const std::vector<uint8_t>* Bytes = nullptr;
+};
+
 class TControlRecords {
 public:
-    explicit TControlRecords(std::vector<TComponent*> controls);
+    // taken: records of some of the controls, in the same order, that stay
+    // where they are while these are kept; the others' records are taken now.
+    explicit TControlRecords(std::vector<TComponent*> controls, const std::vector<TTakenRecord>& taken = {});
 
     // Gives each control, in the order taken and with its loading state set,
     // the state of its record again. touched: the properties changed since,
@@ -35,5 +44,6 @@ public:
 
 private:
     std::vector<TComponent*> controls_;
-    std::vector<std::vector<uint8_t>> records_;
+    std::vector<const std::vector<uint8_t>*> records_;  // one for each control
+    std::deque<std::vector<uint8_t>> own_;  // the records taken here, which stay where they are
 };

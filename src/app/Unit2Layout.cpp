@@ -57,17 +57,22 @@ std::vector<TResolvedRecord> ReadLayoutRecords(TMemoryStream& stream) {
 namespace {
 
 // A failure at any point, out of memory among them, gives every control back
-// the state it had, then goes on to its message. The file's records are freed
-// first: giving the state back must not wait on the memory they hold.
-void ApplyLayoutRecords(std::vector<TResolvedRecord> records) {
-    std::vector<TResolvedRecord> touched = PropertiesSetBy(records);
+// the state it had, then goes on to its message. The records taken by the
+// step of the Load are the state given back; the controls that the step
+// does not watch have theirs taken here. The file's values are freed first,
+// allocating nothing: giving the state back must not wait on the memory they
+// hold. What the file set is worked out only then, from what is left.
+void ApplyLayoutRecords(std::vector<TResolvedRecord> records, const std::vector<TTakenRecord>& taken) {
     std::vector<TComponent*> controls;
     controls.reserve(records.size());
     for (const auto& record : records) controls.push_back(record.Target);
-    TControlRecords before(std::move(controls));
+    TControlRecords before(std::move(controls), taken);
     try {
         for (const auto& record : records) ApplyRecord(record);
     } catch (...) {
+        for (auto& record : records)
+            for (auto& entry : record.Entries) entry.Value = TValue();
+        std::vector<TResolvedRecord> touched = PropertiesSetBy(records);
         std::vector<TResolvedRecord>().swap(records);
         before.Restore(touched);
         throw;
@@ -110,6 +115,6 @@ void TComponentChangeForm::btnLoadClick(TObject*) {
     }
     std::vector<TResolvedRecord> records = std::move(checked.Records);
     recorded.emplace(History, ControlsOfLoad());
-    ApplyLayoutRecords(std::move(records));
+    ApplyLayoutRecords(std::move(records), recorded->Taken());
     Close();
 }
