@@ -177,7 +177,8 @@ bool TDecoder::ValueAt(TValue& v, int depth) {
     return true;
 }
 
-// The payload of a value whose code is known to be one of the format's.
+// The payload of a value whose code is known to be one of the format's, into
+// a value made afresh.
 bool TDecoder::Payload(TValue& v, uint8_t code, int depth) {
     switch (static_cast<ValueCode>(code)) {
     case ValueCode::Null: v.Kind = TValueKind::Null; return true;
@@ -185,26 +186,29 @@ bool TDecoder::Payload(TValue& v, uint8_t code, int depth) {
     case ValueCode::Int8: {
         uint8_t n;
         if (!Little(n)) return false;
-        v = TValue::Int(static_cast<int8_t>(n));
+        v.Kind = TValueKind::Integer;
+        v.Integer = static_cast<int8_t>(n);
         return true;
     }
     case ValueCode::Int16: {
         uint16_t n;
         if (!Little(n)) return false;
-        v = TValue::Int(static_cast<int16_t>(n));
+        v.Kind = TValueKind::Integer;
+        v.Integer = static_cast<int16_t>(n);
         return true;
     }
     case ValueCode::Int32: {
         uint32_t n;
         if (!Little(n)) return false;
-        v = TValue::Int(static_cast<int32_t>(n));
+        v.Kind = TValueKind::Integer;
+        v.Integer = static_cast<int32_t>(n);
         return true;
     }
     case ValueCode::Int64:
     case ValueCode::Currency: {
         uint64_t n;
         if (!Little(n)) return false;
-        v = TValue::Of(code == static_cast<uint8_t>(ValueCode::Int64) ? TValueKind::Int64 : TValueKind::Currency);
+        v.Kind = code == static_cast<uint8_t>(ValueCode::Int64) ? TValueKind::Int64 : TValueKind::Currency;
         v.Integer = static_cast<int64_t>(n);
         return true;
     }
@@ -215,7 +219,7 @@ bool TDecoder::Payload(TValue& v, uint8_t code, int depth) {
     case ValueCode::Ident: {
         std::string_view s;
         if (!ShortView(s)) return false;
-        v = TValue::Of(code == static_cast<uint8_t>(ValueCode::String) ? TValueKind::String : TValueKind::Ident);
+        v.Kind = code == static_cast<uint8_t>(ValueCode::String) ? TValueKind::String : TValueKind::Ident;
         if (keep_) v.Text = s;
         return true;
     }
@@ -259,7 +263,7 @@ bool TDecoder::Number(TValue& v, TValueKind kind, size_t bytes) {
         if (!Little(bits)) return false;
         number = DoubleOf(bits);
     }
-    v = TValue::Of(kind);
+    v.Kind = kind;
     v.Float = number;
     v.Text.assign(reinterpret_cast<const char*>(data_ + from), bytes);
     return true;
@@ -269,7 +273,7 @@ bool TDecoder::Number(TValue& v, TValueKind kind, size_t bytes) {
 bool TDecoder::Bytes(TValue& v, TValueKind kind, uint64_t size) {
     std::string_view s;
     if (!View(size, s)) return false;
-    v = TValue::Of(kind);
+    v.Kind = kind;
     if (keep_) v.Text = s;
     return true;
 }
@@ -277,7 +281,7 @@ bool TDecoder::Bytes(TValue& v, TValueKind kind, uint64_t size) {
 // Values up to their closing 0x00. Texts are kept in one run of bytes, with
 // room made at once for those that stand whole in the data.
 bool TDecoder::List(TValue& v, int depth) {
-    v = TValue::Of(TValueKind::List);
+    v.Kind = TValueKind::List;
     const TValueParts* parts = PartsAt(depth);
     if (keep_) {
         size_t count, bytes;
@@ -313,7 +317,7 @@ bool TDecoder::List(TValue& v, int depth) {
 // Member names up to one of length 0; a member named twice is kept once
 // when the set is read for a reader, which takes each member once.
 bool TDecoder::Set(TValue& v, int depth) {
-    v = TValue::Of(TValueKind::Set);
+    v.Kind = TValueKind::Set;
     const TValueParts* parts = PartsAt(depth);
     std::string_view m;
     while (ShortView(m) && !m.empty()) {
@@ -326,7 +330,7 @@ bool TDecoder::Set(TValue& v, int depth) {
 
 // Items up to their closing 0x00, each 0x01 and its property entries.
 bool TDecoder::Collection(TValue& v, int depth) {
-    v = TValue::Of(TValueKind::Collection);
+    v.Kind = TValueKind::Collection;
     const TValueParts* parts = PartsAt(depth);
     uint8_t b;
     if (parts && Peek(b) && b != 0 && !parts->TakesCollectionItems()) Refuse();

@@ -58,8 +58,8 @@ public:
         if (pos_ >= size_) return std::nullopt;
         return data_[pos_];
     }
-    // The value at the position, each value keeping its value code. What parts
-    // refuses inside it is not kept.
+    // The value at the position, into a value made afresh, each value keeping
+    // its value code. What parts refuses inside it is not kept.
     TValueRead Value(TValue& value, const TValueParts* parts = nullptr);
     // After the entries: whether child records follow (the position then
     // stands at the first), else the record's closing 0x00 is passed. False on a fault.
