@@ -32,16 +32,19 @@ constexpr const char* kChildFolder = "MORVANE_PLACE_CHILD_FOLDER";    // the pro
 constexpr const char* kChildCommand = "MORVANE_PLACE_CHILD_COMMAND";  // what the run does, below
 constexpr const char* kChildReport = "place-child: ";
 constexpr uid_t kNobody = 65534;
+// A second user without root, with no name on the system: the user whose file
+// another user's link points at.
+constexpr uid_t kOtherUser = 4242;
 
 using TReport = std::map<std::string, std::string>;
 
 bool IsRoot() { return ::geteuid() == 0; }
 
-// A folder the child's user owns, with the given mode.
-void MakeFolder(const std::string& path, mode_t mode) {
+// A folder the child's user owns (or the one given), with the given mode.
+void MakeFolder(const std::string& path, mode_t mode, uid_t owner = kNobody, gid_t group = kNobody) {
     ASSERT_TRUE(QDir().mkpath(QString::fromStdString(path)));
     if (IsRoot()) {
-        ASSERT_EQ(::chown(path.c_str(), kNobody, kNobody), 0);
+        ASSERT_EQ(::chown(path.c_str(), owner, group), 0);
     }
     ASSERT_EQ(::chmod(path.c_str(), mode), 0);
 }
@@ -55,12 +58,13 @@ mode_t ModeOf(const std::string& path) {
 
 // A program run as a user without root, with the environment given; its
 // output and its errors in one.
-TProcessRun RunAsUser(const QString& program, const QStringList& arguments, const QProcessEnvironment& env) {
+TProcessRun RunAsUser(const QString& program, const QStringList& arguments, const QProcessEnvironment& env,
+                      uid_t user = kNobody) {
     QProcess child;
     child.setProcessEnvironment(env);
     if (IsRoot())
-        child.setChildProcessModifier([] {
-            if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(111);
+        child.setChildProcessModifier([user] {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(user) != 0 || ::setuid(user) != 0) ::_exit(111);
         });
     child.setProcessChannelMode(QProcess::MergedChannels);
     return RunToEnd(child, program, arguments, 120000);
@@ -82,10 +86,11 @@ QString ChildProgram() {
 }
 
 // This test program again, running only the child test below.
-TReport RunChild(const std::string& folder, const std::string& command, QProcessEnvironment env) {
+TReport RunChild(const std::string& folder, const std::string& command, QProcessEnvironment env,
+                 uid_t user = kNobody) {
     env.insert(kChildFolder, QString::fromStdString(folder));
     env.insert(kChildCommand, QString::fromStdString(command));
-    TProcessRun run = RunAsUser(ChildProgram(), {"--gtest_filter=LayoutFilePlaceChild.*"}, env);
+    TProcessRun run = RunAsUser(ChildProgram(), {"--gtest_filter=LayoutFilePlaceChild.*"}, env, user);
     TReport report{{"output", run.Out}, {"exit", std::to_string(run.Exit)}};
     const std::string& output = run.Out;
     size_t at = 0;
@@ -212,6 +217,132 @@ TEST_F(LayoutFilePlaceTest, HelpOfAnInstalledCopyNamesTheStateFolder) {
     EXPECT_NE(installed.Out.find("\n  " + Root() + "/state/morvane/ComStyle.cs\n"), std::string::npos)
         << installed.Out;
     EXPECT_FALSE(Exists(Root() + "/state")) << "the folder is made by the first save only";
+}
+
+
+std::string Contents(const std::string& path) {
+    QFile file(QString::fromStdString(path));
+    return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string("(unreadable)");
+}
+
+void WriteContents(const std::string& path, const std::string& bytes, uid_t owner) {
+    QFile file(QString::fromStdString(path));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    file.close();
+    ASSERT_EQ(::chown(path.c_str(), owner, owner), 0);
+    ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
+}
+
+// In a folder that several users may write, another user plants ComStyle.cs as
+// a link to a file of the user's. A link is followed only where the system's
+// guard for such folders (fs.protected_symlinks) follows one: in a sticky
+// folder that every user may write, only a link of the user's own or of the
+// folder's owner. Otherwise Save says it cannot create the file and changes
+// nothing, and Load says it cannot open it and applies nothing.
+TEST_F(LayoutFilePlaceTest, LinkPlantedByAnotherUserInASharedFolderIsNotFollowed) {
+    ASSERT_TRUE(IsRoot()) << "planting a link of another user takes root: the suite runs as root";
+    struct {
+        const char* What;
+        uid_t LinkOwner;
+        mode_t FolderMode;
+        bool Followed;
+    } rows[] = {
+        {"another user's link in a sticky folder every user may write", kNobody, 01777, false},
+        {"the user's own link there", kOtherUser, 01777, true},
+        {"the folder owner's link there", 0, 01777, true},
+        {"another user's link in a sticky folder only its group may write", kNobody, 01770, true},
+        {"another user's link in a folder every user may write, not sticky", kNobody, 0777, true},
+    };
+    const std::string userHome = Root() + "/other-user";
+    const std::string own = userHome + "/own.cs";
+    const std::string shared = Root() + "/shared";
+    const std::string link = shared + "/ComStyle.cs";
+    QProcessEnvironment env = Environment((userHome + "/state").c_str());
+    env.insert("HOME", QString::fromStdString(userHome));
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.What);
+        QDir(QString::fromStdString(shared)).removeRecursively();
+        MakeFolder(userHome, 0700, kOtherUser, kOtherUser);
+        MakeFolder(shared, row.FolderMode, 0, kOtherUser);
+        WriteContents(own, "the user's own file", kOtherUser);
+        ASSERT_EQ(::symlink(own.c_str(), link.c_str()), 0);
+        ASSERT_EQ(::lchown(link.c_str(), row.LinkOwner, row.LinkOwner), 0);
+
+        TReport saved = RunChild(shared, "save", env, kOtherUser);
+        EXPECT_EQ(saved["layout-file"], link) << saved["output"];
+        QFileInfo linkInfo(QString::fromStdString(link));
+        EXPECT_TRUE(linkInfo.isSymLink()) << "the link itself is never replaced";
+        TReport loaded = RunChild(shared, "load", env, kOtherUser);
+        if (row.Followed) {
+            EXPECT_EQ(saved["boxes"], "") << saved["output"];
+            EXPECT_EQ(Contents(own).substr(0, 4), "TPF0");
+            EXPECT_EQ(loaded["boxes"], "") << loaded["output"];
+            EXPECT_EQ(loaded["button1-left"], "241") << loaded["output"];
+        } else {
+            EXPECT_EQ(saved["boxes"], "Cannot create file " + link + ".;") << saved["output"];
+            EXPECT_EQ(saved["tool-window"], "open");
+            EXPECT_EQ(Contents(own), "the user's own file");
+            EXPECT_EQ(QDir(QString::fromStdString(shared)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+                      QStringList{"ComStyle.cs"})
+                << "no temporary file is left";
+            EXPECT_EQ(loaded["boxes"], "Cannot open file " + link + ".;") << loaded["output"];
+            EXPECT_EQ(loaded["button1-left"], "5") << loaded["output"];
+        }
+    }
+}
+
+// A state folder, or a folder a save makes on the way to it, that belongs to
+// another user or that others may write is not used: another user could put a
+// file or a link in it. Save says it cannot create the file and makes nothing
+// in it; Load says it cannot open the file there.
+TEST_F(LayoutFilePlaceTest, StateFolderOfAnotherUserOrWritableByOthersIsNotUsed) {
+    ASSERT_TRUE(IsRoot()) << "folders of another user take root: the suite runs as root";
+    struct {
+        const char* What;
+        std::string StateHome;  // empty: unset, in the home folder
+        std::string Folder;     // that another user owns or others may write
+        uid_t Owner;
+        gid_t Group;
+        mode_t Mode;
+    } rows[] = {
+        {"its own state folder that others may write", Root() + "/state", Root() + "/state/morvane", kNobody, kNobody,
+         0777},
+        {"another user's state folder its group may write", Root() + "/state", Root() + "/state/morvane", 0, kNobody,
+         0770},
+        {"a state home that others may write", Root() + "/state", Root() + "/state", kNobody, kNobody, 01777},
+        {"another user's folder in the home, made on the way", "", Home() + "/.local", 0, kNobody, 0770},
+    };
+    MakeFolder(Program(), 0555);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.What);
+        QDir(QString::fromStdString(Root() + "/state")).removeRecursively();
+        QDir(QString::fromStdString(Home() + "/.local")).removeRecursively();
+        MakeFolder(row.Folder, row.Mode, row.Owner, row.Group);
+        QProcessEnvironment env = Environment(row.StateHome.empty() ? nullptr : row.StateHome.c_str());
+        const std::string file =
+            (row.StateHome.empty() ? Home() + "/.local/state" : row.StateHome) + "/morvane/ComStyle.cs";
+
+        TReport saved = RunChild(Program(), "save", env);
+        EXPECT_EQ(saved["layout-file"], file) << saved["output"];
+        EXPECT_EQ(saved["boxes"], "Cannot create file " + file + ".;") << saved["output"];
+        EXPECT_EQ(saved["tool-window"], "open");
+        EXPECT_TRUE(QDir(QString::fromStdString(row.Folder)).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System))
+            << "nothing is made in it";
+    }
+
+    // A file another user left in a state folder of theirs is not loaded.
+    QDir(QString::fromStdString(Root() + "/state")).removeRecursively();
+    QProcessEnvironment env = Environment((Root() + "/state").c_str());
+    const std::string folder = Root() + "/state/morvane";
+    ASSERT_EQ(RunChild(Program(), "save", env)["boxes"], "");
+    ASSERT_EQ(::chown(folder.c_str(), 0, 0), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+    ASSERT_EQ(::chown((folder + "/ComStyle.cs").c_str(), 0, 0), 0);
+    ASSERT_EQ(::chmod((folder + "/ComStyle.cs").c_str(), 0644), 0);
+    TReport loaded = RunChild(Program(), "load", env);
+    EXPECT_EQ(loaded["boxes"], "Cannot open file " + folder + "/ComStyle.cs.;") << loaded["output"];
+    EXPECT_EQ(loaded["button1-left"], "5") << loaded["output"];
 }
 
 }  // namespace

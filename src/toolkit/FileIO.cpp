@@ -25,9 +25,23 @@ bool Fails(TWriteStep step) { return Fault() && Fault()(step); }
 // More links in a row than this are a loop, as the system counts them.
 constexpr int kMaxLinks = 40;
 
-// What a save writes over: the file a chain of links ends at, or the name
-// itself. False when something other than a regular file stands there.
-bool SaveTarget(const std::string& fileName, std::string& target, struct stat& st, bool& exists) {
+// Whether a link is followed, as the system's own guard for shared folders
+// (fs.protected_symlinks) has it: in a folder that has its sticky bit and that
+// every user may write, only a link of this user's or of the folder's owner.
+// A link planted there by another user would make a save replace, or a load
+// read, a file this user never named.
+bool MayFollowLink(const std::string& link, const struct stat& linkInfo) {
+    std::string folder = ExtractFilePath(link);
+    struct stat info {};
+    if (::stat(folder.empty() ? "." : folder.c_str(), &info) != 0) return false;
+    bool shared = (info.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH);
+    return !shared || linkInfo.st_uid == ::geteuid() || linkInfo.st_uid == info.st_uid;
+}
+
+// The file a chain of links ends at, or the name itself, with its state.
+// False when something other than a regular file stands there, or when a link
+// on the way may not be followed.
+bool LinkTarget(const std::string& fileName, std::string& target, struct stat& st, bool& exists) {
     target = fileName;
     for (int links = 0; links <= kMaxLinks; ++links) {
         if (::lstat(target.c_str(), &st) != 0) {
@@ -38,6 +52,7 @@ bool SaveTarget(const std::string& fileName, std::string& target, struct stat& s
             exists = true;
             return S_ISREG(st.st_mode);
         }
+        if (!MayFollowLink(target, st)) return false;
         std::string link(PATH_MAX, '\0');
         ssize_t n = ::readlink(target.c_str(), link.data(), link.size());
         if (n <= 0 || static_cast<size_t>(n) >= link.size()) return false;
@@ -135,12 +150,12 @@ void SetWriteFault(TWriteFault fault) { Fault() = std::move(fault); }
 
 void WriteFileAtomically(const std::string& fileName, const std::vector<uint8_t>& bytes) {
     auto failed = [&] { return EFCreateError(Format(msg::CreateError, {SystemToBig5(fileName)})); };
-    MakeFoldersFor(fileName);
+    if (!MakeFoldersFor(fileName)) throw failed();
     std::string target;
     struct stat st {};
     bool exists = false;
     // A device, a pipe, a socket or a folder is never replaced by a file.
-    if (!SaveTarget(fileName, target, st, exists)) throw failed();
+    if (!LinkTarget(fileName, target, st, exists)) throw failed();
     if (exists && ::access(target.c_str(), W_OK) != 0) throw failed();
 
     TTemporaryFile file;
@@ -158,9 +173,15 @@ void WriteFileAtomically(const std::string& fileName, const std::vector<uint8_t>
 
 std::vector<uint8_t> ReadWholeFile(const std::string& fileName, size_t maxSize) {
     auto failed = [&] { return EFOpenError(Format(msg::OpenError, {SystemToBig5(fileName)})); };
+    // Links are followed by the rule a save keeps, up to the file they end at,
+    // which is opened without following one more: a link put there since is refused.
+    std::string target;
+    struct stat linked {};
+    bool exists = false;
+    if (!FoldersAreUsersOwn(fileName) || !LinkTarget(fileName, target, linked, exists) || !exists) throw failed();
     // Opened first and looked at afterwards: a check before the open would
     // race with a file swapped for a pipe, on whose open the program would wait.
-    int fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    int fd = ::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) throw failed();
     struct Closer {
         int fd;

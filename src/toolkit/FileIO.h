@@ -12,8 +12,11 @@
 // Writes a file so that it is either the old one or the new one, whole: the
 // bytes go to a temporary file beside it, are written to the disk, then
 // renamed over it. Folders missing on the way are made first, open to this
-// user only (a state folder's first save). A link is followed to what it
-// names; only a regular file, or nothing, may stand there. EFCreateError
+// user only (a state folder's first save); a state folder that is not the
+// user's own is not written in (FoldersAreUsersOwn). A link is followed to
+// what it names, but in a sticky folder that every user may write only when
+// it is this user's or the folder owner's, as the system's own guard for such
+// folders has it; only a regular file, or nothing, may stand at the end. EFCreateError
 // "Cannot create file <name>" on any failure of any step, with the old file as
 // it was and no temporary file left behind.
 void WriteFileAtomically(const std::string& fileName, const std::vector<uint8_t>& bytes);
@@ -26,8 +29,9 @@ public:
 
 // The bytes of a regular file, opened for reading only and without waiting
 // for anything (a pipe swapped in after a check is refused, not waited on).
-// EFOpenError "Cannot open file <name>" when it cannot be read or is not a
-// regular file; EFileTooLarge when it holds more than maxSize bytes, whatever
+// Links and state folders are taken by the rules WriteFileAtomically keeps.
+// EFOpenError "Cannot open file <name>" when it cannot be read, is not a
+// regular file or may not be reached by those rules; EFileTooLarge when it holds more than maxSize bytes, whatever
 // size it reports; std::bad_alloc when it does not fit in memory.
 std::vector<uint8_t> ReadWholeFile(const std::string& fileName, size_t maxSize);
 

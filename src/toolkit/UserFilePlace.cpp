@@ -24,9 +24,45 @@ std::string HomeFolder() {
 // The user's state folder, without its final "/"; empty when there is no home to put it in.
 std::string StateHome() {
     const char* state = std::getenv("XDG_STATE_HOME");
-    if (IsAbsolute(state)) return state;
     std::string home = HomeFolder();
-    return home.empty() ? std::string() : home + "/.local/state";
+    std::string folder = IsAbsolute(state) ? state : home.empty() ? std::string() : home + "/.local/state";
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    return folder;
+}
+
+bool Under(const std::string& path, const std::string& folder) {
+    return !folder.empty() && path.size() > folder.size() + 1 && path.compare(0, folder.size(), folder) == 0 &&
+           path[folder.size()] == '/';
+}
+
+// How long the shortest folder on the way to filePath is that must be the
+// user's own (every longer one must be too); npos when filePath is not in the
+// user's state folder.
+size_t OwnFoldersFrom(const std::string& filePath) {
+    std::string state = StateHome();
+    if (!Under(filePath, state)) return std::string::npos;
+    std::string home = HomeFolder();
+    // In the home folder: those below the home, made on the way; else the state folder on.
+    return Under(state, home) ? home.size() + 1 : state.size();
+}
+
+bool IsUsersOwnFolder(const std::string& folder) {
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0) return errno == ENOENT;
+    return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+// Walks the folders on the way to filePath from the top, making each missing
+// one when make is set; false at the first of the user's state folders that is
+// not the user's own, before anything is made in it.
+bool WalkFoldersFor(const std::string& filePath, bool make) {
+    const size_t from = OwnFoldersFrom(filePath);
+    for (size_t slash = filePath.find('/', 1); slash != std::string::npos; slash = filePath.find('/', slash + 1)) {
+        std::string folder = filePath.substr(0, slash);
+        if (make && ::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return true;
+        if (folder.size() >= from && !IsUsersOwnFolder(folder)) return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -52,9 +88,6 @@ std::string UserFilePlace(const std::string& programPath, const std::string& sta
     return state + "/" + stateFolder + "/" + fileName;
 }
 
-void MakeFoldersFor(const std::string& filePath) {
-    for (size_t slash = filePath.find('/', 1); slash != std::string::npos; slash = filePath.find('/', slash + 1)) {
-        std::string folder = filePath.substr(0, slash);
-        if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return;
-    }
-}
+bool MakeFoldersFor(const std::string& filePath) { return WalkFoldersFor(filePath, true); }
+
+bool FoldersAreUsersOwn(const std::string& filePath) { return WalkFoldersFor(filePath, false); }

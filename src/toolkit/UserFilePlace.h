@@ -20,5 +20,15 @@ std::string UserFilePlace(const std::string& programPath, const std::string& sta
 
 // Makes the folders missing on the way to a file, each open to this user only
 // (0700), as the state folder should be. What cannot be made is left to the
-// write that follows, which reports the file it could not create.
-void MakeFoldersFor(const std::string& filePath);
+// write that follows, which reports the file it could not create. False, with
+// nothing more made, when the file is in the user's state folder and a folder
+// on the way there is not the user's own (see FoldersAreUsersOwn).
+bool MakeFoldersFor(const std::string& filePath);
+
+// For a file in the user's state folder ($XDG_STATE_HOME, or ~/.local/state):
+// whether every folder on the way to it below the home folder (or from the
+// state folder on, when that is not in the home folder) is this user's and
+// may be written by no one else, so that no other user can put a file or a
+// link in its place. A folder not yet made counts as the user's. True for a
+// file elsewhere.
+bool FoldersAreUsersOwn(const std::string& filePath);
