@@ -11,10 +11,12 @@ foreach(program ${MORVANE_PROGRAMS})
 endforeach()
 
 # The desktop's view of the program: its menu entry, its description for
-# software centres and its icon at every size the desktop asks for.
-configure_file(data/morvane.metainfo.xml.in morvane.metainfo.xml @ONLY)
-install(FILES data/morvane.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${CMAKE_CURRENT_BINARY_DIR}/morvane.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+# software centres and its icon at every size the desktop asks for. The entry
+# and the description are named after the application id, which is also the
+# program's Wayland app id.
+configure_file(data/morvane.metainfo.xml.in ${MORVANE_APP_ID}.metainfo.xml @ONLY)
+install(FILES data/morvane.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications RENAME ${MORVANE_APP_ID}.desktop)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${MORVANE_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(DIRECTORY resources/icons/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
 
 set(MORVANE_DOCDIR ${CMAKE_INSTALL_DATADIR}/doc/morvane)
@@ -41,6 +43,10 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${MORVANE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION x11)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Beside the libraries: a font that holds the Chinese captions, and the
+# platform plugin for a Wayland session.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-arphic-uming | fonts-noto-cjk | fonts-wqy-zenhei")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 # Debian's own files, put into the package's tree before it is packed: the
 # copyright and the changelog in the documentation folder, manual pages
 # compressed.

@@ -284,24 +284,32 @@ class WindowManagedDisplay {
 public:
     WindowManagedDisplay(int width, int height) {
         QByteArray number;
+        // A server started with its number takes that number's lock, so that
+        // a number that another server holds is refused and the next tried.
         for (int n = 200 + int(QCoreApplication::applicationPid() % 100) * 8, tries = 0; number.isEmpty() && tries < 64; ++n, ++tries) {
             // What the servers say goes to files, which never fill as an unread pipe would.
-            server_.setStandardErrorFile(logs_.filePath(QStringLiteral("Xvfb.log")));
-            server_.start(QStringLiteral("Xvfb"), {QStringLiteral(":%1").arg(n), QStringLiteral("-displayfd"), QStringLiteral("1"),
-                                                   QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+            server_.setStandardOutputFile(logs_.filePath(QStringLiteral("Xvfb.log")));
+            server_.setStandardErrorFile(logs_.filePath(QStringLiteral("Xvfb.log")), QIODevice::Append);
+            server_.start(QStringLiteral("Xvfb"), {QStringLiteral(":%1").arg(n), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
                                                    QStringLiteral("-screen"), QStringLiteral("0"),
                                                    QStringLiteral("%1x%2x24").arg(width).arg(height)});
             if (!server_.waitForStarted(5000)) {
                 why_ = "Xvfb (installed by scripts/install-deps.sh test) did not start: " + server_.errorString().toStdString();
                 return;
             }
+            env_ = QProcessEnvironment::systemEnvironment();
+            for (const char* name : {"WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE", "QT_SCALE_FACTOR"})
+                env_.remove(QString::fromLatin1(name));
+            env_.insert(QStringLiteral("DISPLAY"), QStringLiteral(":%1").arg(n));
             QElapsedTimer waited;
             waited.start();
-            while (!server_.canReadLine() && server_.state() == QProcess::Running && waited.elapsed() < 10000)
-                server_.waitForReadyRead(100);
-            number = server_.readLine().trimmed();
-            if (number.isEmpty()) {
-                why_ = "Xvfb told no display: " + Log("Xvfb.log");
+            while (server_.state() == QProcess::Running && waited.elapsed() < 10000) {
+                if (Root("_NET_SUPPORTED") || server_.waitForFinished(20)) break;
+            }
+            if (server_.state() == QProcess::Running && Root("_NET_SUPPORTED")) {
+                number = QByteArray::number(n);
+            } else {
+                why_ = "Xvfb did not start on :" + std::to_string(n) + ": " + Log("Xvfb.log");
                 server_.kill();
                 server_.waitForFinished();
             }
@@ -309,10 +317,6 @@ public:
         if (number.isEmpty()) return;
         why_.clear();
         display_ = ":" + number.toStdString();
-        env_ = QProcessEnvironment::systemEnvironment();
-        for (const char* name : {"WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE", "QT_SCALE_FACTOR"})
-            env_.remove(QString::fromLatin1(name));
-        env_.insert(QStringLiteral("DISPLAY"), QString::fromStdString(display_));
         manager_.setProcessEnvironment(env_);
         manager_.setStandardOutputFile(logs_.filePath(QStringLiteral("openbox.log")));
         manager_.setStandardErrorFile(logs_.filePath(QStringLiteral("openbox.log")), QIODevice::Append);
@@ -452,6 +456,7 @@ TEST(WindowPlacementTest, OnAWindowManagerEveryWindowsFrameStandsWithinTheScreen
         ASSERT_EQ(probe.exitStatus(), QProcess::NormalExit) << probe.readAllStandardError().toStdString();
         ASSERT_EQ(probe.exitCode(), 0) << probe.readAllStandardError().toStdString();
         ASSERT_EQ(run.Value("platform"), "xcb") << run.Out;
+        EXPECT_EQ(run.Value("desktop-file"), MORVANE_APP_ID) << "the desktop entry that the windows belong to";
 
         EXPECT_EQ(run.Value("Form1"), "310,219,347,217");
         EXPECT_EQ(run.Value("ComponentChangeForm"), "739,59,277,406");

@@ -11,8 +11,22 @@ expected_files >"$work/expected"
 files_under "$prefix" >"$work/installed"
 same_lists "the installed files" "$work/expected" "$work/installed"
 
-desktop-file-validate "$prefix/share/applications/morvane.desktop" || fail "desktop-file-validate"
-appstreamcli validate --no-net "$prefix/share/metainfo/morvane.metainfo.xml" || fail "appstreamcli validate"
+# Both named after the application id that the AppStream metadata gives.
+app_id=$(sed -n 's|^ *<id>\(.*\)</id>$|\1|p' "$prefix"/share/metainfo/*.metainfo.xml)
+[[ "$app_id" =~ ^[a-z0-9]+(\.[A-Za-z0-9_-]+){2,}$ ]] || fail "the AppStream id is no reverse-DNS name: $app_id"
+desktop-file-validate "$prefix/share/applications/$app_id.desktop" || fail "desktop-file-validate"
+grep -qx "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" <(sed 's/^ *//' "$prefix/share/metainfo/$app_id.metainfo.xml") ||
+  fail "the AppStream metadata does not launch $app_id.desktop"
+# Every tag, pedantic ones included, fails but one: the id's capital letter,
+# which the desktop entry's name and the session bus share.
+appstreamcli validate --pedantic --no-net "$prefix/share/metainfo/$app_id.metainfo.xml" >"$work/appstream" 2>&1 ||
+  fail "appstreamcli validate"
+cat "$work/appstream"
+! grep -E '^[EWIP]: ' "$work/appstream" | grep -v "^P: $app_id:[0-9]*: cid-contains-uppercase-letter $app_id\$" ||
+  fail "appstreamcli validate --pedantic gives the tags above"
+for element in '<url type="homepage">https://' '<developer_name>' '<image>https://' '<screenshot type="default">'; do
+  grep -qF "$element" "$prefix/share/metainfo/$app_id.metainfo.xml" || fail "the AppStream metadata has no $element"
+done
 
 # A PNG starts with its signature, then the IHDR chunk: width and height, 32 bits each, big-endian.
 for icon in "$prefix"/share/icons/hicolor/*x*/apps/morvane.png; do

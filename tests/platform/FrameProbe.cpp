@@ -6,6 +6,7 @@
 // by frames_test in a child process, since the scale factor has to be in the
 // environment before Qt starts.
 
+#include "app/Version.h"
 #include "ProbeWindows.h"
 #include "toolkit/qt/Peer.h"
 #include "toolkit/qt/Platform.h"
@@ -70,4 +71,4 @@ int Probe() {
 
 }  // namespace
 
-int main(int argc, char** argv) { return RunProgram(argc, argv, Probe); }
+int main(int argc, char** argv) { return RunProgram(argc, argv, Probe, MorvaneApplicationId); }

@@ -6,6 +6,7 @@
 // looked at from outside. Run by platform_test in a child process.
 
 #include "ProbeWindows.h"
+#include "app/Version.h"
 #include "toolkit/qt/Platform.h"
 
 #include <QElapsedTimer>
@@ -46,6 +47,7 @@ int Probe() {
         QThread::msleep(10);
     }
     std::printf("platform=%s\n", QGuiApplication::platformName().toUtf8().constData());
+    std::printf("desktop-file=%s\n", QGuiApplication::desktopFileName().toUtf8().constData());
     Report("Form1", *Form1);
     Report("ComponentChangeForm", *ComponentChangeForm);
     Report("Form3", *Form3);
@@ -66,5 +68,5 @@ int Probe() {
 
 int main(int argc, char** argv) {
     untilInputEnds = argc > 1 && std::strcmp(argv[argc - 1], "--until-input-ends") == 0;
-    return RunProgram(untilInputEnds ? argc - 1 : argc, argv, Probe);
+    return RunProgram(untilInputEnds ? argc - 1 : argc, argv, Probe, MorvaneApplicationId);
 }

@@ -12,9 +12,11 @@
 
 QFont ToQFont(const TFont& font) {
     // "MS Sans Serif" stays the font's name for the program; on screen it is
-    // an installed sans font, with a CJK fallback for Big5 captions.
+    // an installed sans font, with a CJK fallback for Big5 captions: one of
+    // those that the Debian package may bring, in the order it names them.
     QFont f(QStringLiteral("DejaVu Sans"));
-    f.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("AR PL UMing TW"), QStringLiteral("AR PL UMing CN")});
+    f.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("AR PL UMing TW"), QStringLiteral("AR PL UMing CN"),
+                   QStringLiteral("Noto Sans CJK TC"), QStringLiteral("WenQuanYi Zen Hei")});
     // In 64 bits: a height may be any 32-bit value, -2147483648 included.
     int64_t h = font.Height();
     int64_t pixels = h < 0 ? -h : (h == 0 ? 11 : std::max<int64_t>(1, h * 4 / 5));

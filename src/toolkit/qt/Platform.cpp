@@ -9,6 +9,7 @@
 #include "toolkit/qt/QtWidgetSet.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QFile>
 #include <QIcon>
 
@@ -107,7 +108,7 @@ TPlatformRun::~TPlatformRun() {
     InstallWidgetSet(nullptr);
 }
 
-int RunProgram(int argc, char** argv, int (*entry)()) {
+int RunProgram(int argc, char** argv, int (*entry)(), const char* applicationId) {
     TPlatformChoice choice = ChoosePlatform(argc, argv);
     if (choice.Platform.empty()) {
         std::fprintf(stderr, "%s\n", choice.Problem.c_str());
@@ -118,6 +119,7 @@ int RunProgram(int argc, char** argv, int (*entry)()) {
     StartMessages::Start(choice);
     StartQt(argc, argv);
     StartMessages::Started();
+    QGuiApplication::setDesktopFileName(QString::fromUtf8(applicationId));
     int result;
     {
         TPlatformRun run(ProgramFilePath());

@@ -5,7 +5,9 @@
 #include <string>
 
 // Returns the entry's result, or non-zero when there is no display to show on.
-int RunProgram(int argc, char** argv, int (*entry)());
+// The application id names the program's desktop entry, and is its app id on
+// Wayland.
+int RunProgram(int argc, char** argv, int (*entry)(), const char* applicationId);
 
 // The platform of one run inside a process that already has a QApplication
 // (the tests): installs the widget set and makes a fresh application object
