@@ -229,8 +229,8 @@ void TQtPeer::UpdateShared(TPeerAspect aspect) {
     case TPeerAspect::Highlight: break;
     case TPeerAspect::Hint: {
         QString hint = FromBig5(control_.Hint());
-        widget_->setToolTip(hint);
-        widget_->setAccessibleDescription(hint);
+        if (widget_->toolTip() != hint) widget_->setToolTip(hint);
+        if (widget_->accessibleDescription() != hint) widget_->setAccessibleDescription(hint);
         break;
     }
     }
