@@ -23,6 +23,9 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <QWheelEvent>
+#include <QtTest/QTest>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -314,6 +317,38 @@ TEST_F(AccessibilityTest, EachSelectionsTextTurnsUpAsANotificationOnce) {
     CloseTool();
     ShowTool();
     EXPECT_EQ(AnnouncedTimes(QAccessible::ObjectShow, noticeObject), 3);
+}
+
+// Up and Down in a focused box change its text, which a screen reader tells
+// by itself; the wheel may turn a box the focus is not in, and the box tells
+// its new text as a notification, once a notch.
+TEST_F(AccessibilityTest, TheWheelsNewValueInTheWindowAndSizeBoxesIsToldAsANotification) {
+    ShowTool();
+    for (TComboBox* box : {ComponentChangeForm->CBFormSelect, ComponentChangeForm->CBSize}) {
+        SCOPED_TRACE(box->Name());
+        QWidget* w = WidgetOf(*box);
+        QObject* notice = nullptr;
+        for (QWidget* child : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (QAccessible::queryAccessibleInterface(child)->role() == QAccessible::Notification) notice = child;
+        ASSERT_NE(notice, nullptr);
+        Announcements().clear();
+        QPoint at(w->width() / 2, w->height() / 2);
+        QWheelEvent down(at, w->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                         Qt::NoScrollPhase, false);
+        QApplication::sendEvent(w, &down);
+        std::string shown = box->Text();
+        EXPECT_EQ(AnnouncedTimes(QAccessible::ObjectShow, notice), 1);
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(notice)->text(QAccessible::Name).toStdString(), shown);
+        EXPECT_EQ(shown, box == ComponentChangeForm->CBSize ? "10" : "Form3");
+        // The keys leave it to the screen reader; a notch past the end of the list changes nothing and tells nothing.
+        w->setFocus();
+        QTest::keyClick(w, Qt::Key_Down);
+        EXPECT_EQ(AnnouncedTimes(QAccessible::ObjectShow, notice), 1);
+        for (int i = 0; i < 12; ++i) QApplication::sendEvent(w, &down);
+        int told = AnnouncedTimes(QAccessible::ObjectShow, notice);
+        QApplication::sendEvent(w, &down);
+        EXPECT_EQ(AnnouncedTimes(QAccessible::ObjectShow, notice), told);
+    }
 }
 
 // A screen reader reads a window's controls, and a group box's, in the order

@@ -243,6 +243,26 @@ class Keyboard:
         self.heard.append(("(the focus back to %s)" % title, list(texts)))
 
 
+    def wheel(self, title, x, y, notches, *texts):
+        """Turns the mouse wheel over a point of the window, towards the user
+        for notches above 0, then waits for Orca to say the texts."""
+        since = self.log.mark()
+        found = subprocess.run(["xdotool", "search", "--name", "^%s$" % title, "getwindowgeometry", "--shell"],
+                               env=self.session.env, timeout=WAIT, capture_output=True)
+        place = dict(line.split("=", 1) for line in found.stdout.decode().split() if "=" in line)
+        if found.returncode != 0 or "X" not in place:
+            raise Failure("xdotool could not find %s: %s" % (title, found.stderr.decode()))
+        button = "5" if notches > 0 else "4"
+        run = subprocess.run(["xdotool", "mousemove", str(int(place["X"]) + x), str(int(place["Y"]) + y), "click",
+                              "--repeat", str(abs(notches)), button], env=self.session.env, timeout=WAIT,
+                             capture_output=True)
+        if run.returncode != 0:
+            raise Failure("xdotool could not turn the wheel: %s" % run.stderr.decode())
+        what = "the wheel %s over %s (%d, %d)" % ("down" if notches > 0 else "up", title, x, y)
+        self.log.wait_for(list(texts), since, what, self.alive)
+        self.heard.append(("(%s)" % what, list(texts)))
+
+
 def wait_for_file(path, what):
     deadline = time.monotonic() + WAIT
     while not os.path.exists(path):
@@ -341,6 +361,12 @@ def run(program, work):
         keys.press("Tab", "Components.", "List with 4 items.")
         keys.press("Down", "Button1.")
         keys.press("Return", "Button1 is at (245, 224)")
+
+        # The wheel over the size box and the window box, the focus staying in the list:
+        # the box's middle, in the window (the group box at 7, 189, the size box at 85, 59 in it).
+        keys.wheel("ComponentChangeForm", 7 + 85 + 19, 189 + 59 + 10, 1, "notification 14.")
+        keys.wheel("ComponentChangeForm", 7 + 85 + 19, 189 + 59 + 10, -1, "notification 12.")
+        keys.wheel("ComponentChangeForm", 7 + 127, 11 + 10, 1, "notification Form1.")
         walk += keys.heard
         return walk
     except Failure as e:

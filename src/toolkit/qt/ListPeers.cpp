@@ -1,6 +1,7 @@
 #include "toolkit/Application.h"
 #include "toolkit/ListBox.h"
 #include "toolkit/TextCodec.h"
+#include "toolkit/qt/Accessibility.h"
 #include "toolkit/qt/ControlPeers.h"
 #include "toolkit/qt/Peer.h"
 #include "toolkit/qt/StringsModel.h"
@@ -128,7 +129,7 @@ private:
 // types, so a wheel notch or an arrow key picked from a stale place.
 class ToolkitComboBox : public QComboBox {
 public:
-    using QComboBox::QComboBox;
+    explicit ToolkitComboBox(QWidget* parent) : QComboBox(parent), notice_(MakeNotice(this)) {}
     std::function<void(int)> Picked;
 
 protected:
@@ -137,8 +138,12 @@ protected:
         wheel_ += event->angleDelta().y();
         int notches = wheel_ / 120;
         wheel_ %= 120;
-        // A notch towards the user goes down the list.
+        // A notch towards the user goes down the list. A screen reader tells
+        // the new text of a focused box on Up and Down by itself; the wheel
+        // turns a box the focus may not be in, so the box tells it.
+        QString before = currentText();
         if (notches) Step(-notches);
+        if (currentText() != before) Announce(notice_, currentText());
     }
 
     void keyPressEvent(QKeyEvent* event) override {
@@ -176,6 +181,7 @@ private:
     }
 
     int wheel_ = 0;
+    QWidget* notice_;
 };
 
 class ComboBoxPeer : public TTypedPeer<TComboBox, ToolkitComboBox> {
