@@ -19,6 +19,24 @@ install(FILES data/morvane.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applicat
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${MORVANE_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(DIRECTORY resources/icons/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
 
+# morvane-layout's shell completions, where each shell looks for them: bash's
+# where bash-completion says (its completionsdir, under the prefix), zsh's
+# and fish's in their folders for installed packages.
+set(MORVANE_BASH_COMPLETIONS ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
+find_package(PkgConfig QUIET)
+if(PKG_CONFIG_FOUND)
+  pkg_get_variable(MORVANE_BASH_COMPLETION_PREFIX bash-completion prefix)
+  pkg_get_variable(MORVANE_BASH_COMPLETION_DIR bash-completion completionsdir)
+  string(LENGTH "${MORVANE_BASH_COMPLETION_PREFIX}/" prefix_length)
+  string(SUBSTRING "${MORVANE_BASH_COMPLETION_DIR}" 0 ${prefix_length} dir_start)
+  if(MORVANE_BASH_COMPLETION_PREFIX AND dir_start STREQUAL "${MORVANE_BASH_COMPLETION_PREFIX}/")
+    string(SUBSTRING "${MORVANE_BASH_COMPLETION_DIR}" ${prefix_length} -1 MORVANE_BASH_COMPLETIONS)
+  endif()
+endif()
+install(FILES data/completions/morvane-layout.bash DESTINATION ${MORVANE_BASH_COMPLETIONS} RENAME morvane-layout)
+install(FILES data/completions/_morvane-layout DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/site-functions)
+install(FILES data/completions/morvane-layout.fish DESTINATION ${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d)
+
 set(MORVANE_DOCDIR ${CMAKE_INSTALL_DATADIR}/doc/morvane)
 install(FILES README.md LICENSE DESTINATION ${MORVANE_DOCDIR})
 

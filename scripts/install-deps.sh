@@ -50,6 +50,10 @@ test_packages=(
   strace
   # the layout tool as git's merge driver and diff text converter
   git
+  # the shells whose completions of morvane-layout are tested, and bash's completion loader
+  bash-completion
+  zsh
+  fish
   # presses through the desktop's accessibility bus: a session bus, the AT-SPI bus and a client of it
   dbus-daemon
   at-spi2-core
