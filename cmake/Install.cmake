@@ -18,6 +18,8 @@ configure_file(data/morvane.metainfo.xml.in ${MORVANE_APP_ID}.metainfo.xml @ONLY
 install(FILES data/morvane.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications RENAME ${MORVANE_APP_ID}.desktop)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${MORVANE_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(DIRECTORY resources/icons/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
+# The session-bus interface, for tools that read it without a running program.
+install(FILES data/io.github.morvane.Morvane1.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/dbus-1/interfaces)
 
 # morvane-layout's shell completions, where each shell looks for them: bash's
 # where bash-completion says (its completionsdir, under the prefix), zsh's

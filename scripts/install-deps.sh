@@ -63,6 +63,10 @@ test_packages=(
   orca
   python3
   xdotool
+  # a private session bus and a real client of it (the session-bus tests)
+  dbus
+  dbus-bin
+  libglib2.0-bin
 )
 a11y_packages=(
   "${run_packages[@]}"

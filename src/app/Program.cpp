@@ -13,9 +13,12 @@ void CreateMorvaneWindows() {
     Application->CreateForm(Form3);
 }
 
-int MorvaneMain() {
+int MorvaneMain() { return MorvaneMain(nullptr); }
+
+int MorvaneMain(const std::function<std::shared_ptr<void>()>& beside) {
     try {
         CreateMorvaneWindows();
+        std::shared_ptr<void> kept = beside ? beside() : nullptr;
         Application->Run();
     } catch (const Exception& e) {
         Application->ShowException(e);

@@ -19,6 +19,13 @@
 #include <string>
 #include <vector>
 
+// Where the checks of a layout file stand: the record (from 1) last begun and
+// the offset of its first byte.
+struct TLayoutPlace {
+    int Record = 0;
+    size_t Offset = 0;
+};
+
 class TComponentChangeForm : public TForm {
     TOOLKIT_CLASS(TComponentChangeForm)
 
@@ -66,6 +73,17 @@ public:
     std::unique_ptr<std::vector<TListBox*>> ComponentLists;
     std::string LayoutFileName;
 
+    // Load's steps once the layout's bytes are in a stream: every record
+    // checked against the controls, then all applied or none, as one step of
+    // undo. Raises what Load shows; place then tells where the checks stood.
+    void ApplyLayout(TMemoryStream& stream, TLayoutPlace& place);
+
+    // What a Load may change, but for the browser's lists and the status text:
+    // the controls in the order of the layout file, without the hidden
+    // component lists, each with the properties of the browser's own that no
+    // step of undo takes or gives back.
+    std::vector<TWatchedControl> ControlsOfLoad() const;
+
     // The steps of the editing commands and of Load, kept while the program runs.
     TChangeHistory History;
     void Undo();
@@ -84,8 +102,6 @@ private:
     void SelectComponentAt(int index);
     // What the editing commands may change: the selected control and the controls placed on it.
     std::vector<TWatchedControl> ControlsOfCommand() const;
-    // What a Load may change, but for the browser's lists and the status text.
-    std::vector<TWatchedControl> ControlsOfLoad() const;
 };
 
 extern TComponentChangeForm* ComponentChangeForm;
@@ -97,13 +113,6 @@ extern TMemoryStream* LayoutStream;
 // Every control of every window, in the order of the layout file: windows by
 // their place in the application from 1, controls by their place in the window.
 void ForEachSavedControl(const std::function<void(TControl&)>& visit);
-
-// Where the checks of a layout file stand: the record (from 1) last begun and
-// the offset of its first byte.
-struct TLayoutPlace {
-    int Record = 0;
-    size_t Offset = 0;
-};
 
 // The checks that Load makes of the records in a stream, from its position,
 // before it changes anything: one record per saved control, each of the

@@ -11,7 +11,6 @@
 #include "toolkit/SysUtils.h"
 
 #include <functional>
-#include <optional>
 
 // The counts are read again at every step.
 void ForEachSavedControl(const std::function<void(TControl&)>& visit) {
@@ -92,9 +91,6 @@ void TComponentChangeForm::btnSaveClick(TObject*) {
 }
 
 void TComponentChangeForm::btnLoadClick(TObject*) {
-    // The step's records are taken once the file has passed, so that a refused
-    // load allocates nothing that the file does not hold.
-    std::optional<TChangeHistory::TCommand> recorded;
     LayoutStream->Clear();
     LayoutStream->SetPosition(0);
     if (!FileExists(LayoutFileName)) {
@@ -102,19 +98,24 @@ void TComponentChangeForm::btnLoadClick(TObject*) {
         return;
     }
     LayoutStream->LoadFromFile(LayoutFileName);
-
-    // The whole file is checked against the controls before any of them
-    // changes; records that would hold too much to keep while checking are
-    // read again once the file has passed.
     TLayoutPlace place;
-    const int64_t start = LayoutStream->Position();
-    TCheckedLayout checked = CheckLayoutRecords(*LayoutStream, place);
+    ApplyLayout(*LayoutStream, place);
+    Close();
+}
+
+void TComponentChangeForm::ApplyLayout(TMemoryStream& stream, TLayoutPlace& place) {
+    // The whole layout is checked against the controls before any of them
+    // changes; records that would hold too much to keep while checking are
+    // read again once the layout has passed.
+    const int64_t start = stream.Position();
+    TCheckedLayout checked = CheckLayoutRecords(stream, place);
     if (!checked.Kept) {
-        LayoutStream->SetPosition(start);
-        checked.Records = ReadLayoutRecords(*LayoutStream);
+        stream.SetPosition(start);
+        checked.Records = ReadLayoutRecords(stream);
     }
     std::vector<TResolvedRecord> records = std::move(checked.Records);
-    recorded.emplace(History, ControlsOfLoad());
-    ApplyLayoutRecords(std::move(records), recorded->Taken());
-    Close();
+    // The step's records are taken once the layout has passed, so that a
+    // refused one allocates nothing that its bytes do not hold.
+    TChangeHistory::TCommand recorded(History, ControlsOfLoad());
+    ApplyLayoutRecords(std::move(records), recorded.Taken());
 }

@@ -4,6 +4,7 @@
 #include "layouttool/QuotedText.h"
 #include "record/ValueCode.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -130,15 +131,26 @@ private:
 
 class Parser {
 public:
-    explicit Parser(std::string_view text) : text_(text), lexer_(text) { Advance(); }
+    Parser(std::string_view text, size_t budget = SIZE_MAX) : text_(text), lexer_(text), left_(budget) { Advance(); }
 
-    std::vector<TComponentRecord> File() {
+    std::vector<TComponentRecord> File(std::vector<size_t>* starts = nullptr) {
         std::vector<TComponentRecord> records;
-        while (token_.Kind != Tok::End) records.push_back(Record());
+        while (token_.Kind != Tok::End) {
+            if (starts) starts->push_back(token_.Offset);
+            Spend(sizeof(TComponentRecord));
+            records.push_back(Record());
+        }
         return records;
     }
 
 private:
+    // What a part of the records takes, counted where it is made.
+    void Spend(size_t bytes) {
+        if (bytes > left_) throw Fault{token_.Offset, kTextPastBudget};
+        left_ -= bytes;
+    }
+    void Refund(size_t bytes) { left_ += std::min(bytes, SIZE_MAX - left_); }
+
     void Advance() { token_ = lexer_.Next(); }
 
     [[noreturn]] void Expected(const std::string& what) const {
@@ -239,6 +251,7 @@ private:
         size_t at = token_.Offset;
         TPropertyEntry e;
         e.Path = Name("a property path");
+        Spend(sizeof(TPropertyEntry) + e.Path.size());
         if (e.Path.empty()) throw Fault{at, "a property path cannot be empty"};
         Expect('=');
         e.Value = Value(depth);
@@ -261,6 +274,7 @@ private:
     TValue Value(int depth) {
         if (depth > kMaxValueNesting)
             throw Fault{token_.Offset, "values nest at most " + std::to_string(kMaxValueNesting) + " deep"};
+        Spend(sizeof(TValue) + (token_.Kind == Tok::Text || token_.Kind == Tok::Hex ? token_.Text.size() : 0));
         switch (token_.Kind) {
         case Tok::Number: return TValue::Int(Number(INT64_MIN, INT64_MAX, "an integer"));
         case Tok::Text: {
@@ -323,6 +337,7 @@ private:
         if (tag == kTagSingle) return RawNumber(TValueKind::Float, ValueCode::Single, 4);
         if (tag == kTagDate) return RawNumber(TValueKind::Date, ValueCode::Date, 8);
         if (token_.Kind != Tok::Text) Expected("a quoted text after '" + std::string(tag) + ":'");
+        Spend(token_.Text.size() * (tag == kTagWide ? 2 : 1));
         TValue v;
         if (tag == kTagWide) {
             v = TValue::Of(TValueKind::WideString);
@@ -363,6 +378,7 @@ private:
             if (!v.Members.empty()) Expect(',');
             size_t at = token_.Offset;
             v.Members.push_back(Name("a set member"));
+            Spend(sizeof(std::string) + v.Members.back().size());
             // A member of length 0 is the end of the set in the record.
             if (v.Members.back().empty()) throw Fault{at, "a set member cannot be empty"};
         }
@@ -379,7 +395,10 @@ private:
             TValue item = Value(depth + 1);
             // 0x00 is the end of the list in the record.
             if (item.Kind == TValueKind::Null) throw Fault{at, "null cannot stand in a list"};
+            // A list of texts keeps them in one run of bytes, until anything else joins it.
+            if (item.Kind != TValueKind::String && !v.TextItems.Empty()) Spend(v.TextItems.Count() * sizeof(TValue));
             AddListItem(v, std::move(item));
+            if (v.Items.empty()) Refund(sizeof(TValue) - sizeof(uint64_t));
         }
         Advance();
         return v;
@@ -390,6 +409,7 @@ private:
         TValue v = TValue::Of(TValueKind::Collection);
         while (!IsPunct('>')) {
             if (!v.CollectionItems.empty()) Expect(',');
+            Spend(sizeof(TCollectionItem));
             TCollectionItem item;
             if (token_.Kind == Tok::Number || token_.Kind == Tok::Tag) {
                 if (depth + 1 > kMaxValueNesting)
@@ -528,11 +548,21 @@ private:
     std::string_view text_;
     Lexer lexer_;
     Token token_;
+    size_t left_;
 };
 
 ELayoutTextError AtLineAndColumn(std::string_view text, const Fault& fault) {
     int line = 1, column = 1;
-    for (size_t i = 0; i < fault.Offset && i < text.size(); ++i) {
+    LineAndColumnOf(text, fault.Offset, line, column);
+    return ELayoutTextError(line, column, fault.Message);
+}
+
+}  // namespace
+
+void LineAndColumnOf(std::string_view text, size_t offset, int& line, int& column) {
+    line = 1;
+    column = 1;
+    for (size_t i = 0; i < offset && i < text.size(); ++i) {
         if (text[i] == '\n') {
             ++line;
             column = 1;
@@ -540,10 +570,15 @@ ELayoutTextError AtLineAndColumn(std::string_view text, const Fault& fault) {
             ++column;
         }
     }
-    return ELayoutTextError(line, column, fault.Message);
 }
 
-}  // namespace
+std::vector<TComponentRecord> ParseLayoutText(std::string_view text, size_t budget, std::vector<size_t>& starts) {
+    try {
+        return Parser(text, budget).File(&starts);
+    } catch (const Fault& fault) {
+        throw AtLineAndColumn(text, fault);
+    }
+}
 
 std::vector<TComponentRecord> ParseLayoutText(std::string_view text) {
     try {

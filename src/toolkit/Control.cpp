@@ -175,8 +175,33 @@ void TControl::DestroyPeers() {
     peer_.reset();
 }
 
+namespace {
+
+std::vector<std::pair<int, TControlChangeListener>>& ChangeListeners() {
+    static std::vector<std::pair<int, TControlChangeListener>> listeners;
+    return listeners;
+}
+
+}  // namespace
+
+int AddControlChangeListener(TControlChangeListener listener) {
+    static int last = 0;
+    ChangeListeners().emplace_back(++last, std::move(listener));
+    return last;
+}
+
+void RemoveControlChangeListener(int number) {
+    auto& listeners = ChangeListeners();
+    for (auto it = listeners.begin(); it != listeners.end(); ++it)
+        if (it->first == number) {
+            listeners.erase(it);
+            return;
+        }
+}
+
 void TControl::Notify(TPeerAspect aspect) const {
     if (peer_) peer_->Update(aspect);
+    for (const auto& [number, listener] : ChangeListeners()) listener(*this, aspect);
 }
 
 TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {}

@@ -7,6 +7,7 @@
 #include "toolkit/Types.h"
 #include "toolkit/WidgetSet.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -178,6 +179,15 @@ class TGraphicControl : public TControl {
 public:
     using TControl::TControl;
 };
+
+// Told of every change that a control's peer is told of, once the peer has
+// been: for views of the program's state that are not the control's own (a
+// list of what changed, a script listening on the session bus). A listener
+// must not change controls.
+using TControlChangeListener = std::function<void(const TControl& control, TPeerAspect aspect)>;
+// Returns the number that takes the listener off again.
+int AddControlChangeListener(TControlChangeListener listener);
+void RemoveControlChangeListener(int number);
 
 // The test that the tool uses: the control when the component is one.
 TControl* AsControl(TComponent* component);

@@ -11,6 +11,11 @@ TMessageBoxObserver& Observer() {
     return observer;
 }
 
+TMessageCapture*& Capture() {
+    static TMessageCapture* capture = nullptr;
+    return capture;
+}
+
 // Boxes are counted: one may open from inside another's loop.
 int& BoxesShown() {
     static int shown = 0;
@@ -39,9 +44,17 @@ TOOLKIT_CLASS_INFO(TMessageForm, TComponent)
 
 void SetMessageBoxObserver(TMessageBoxObserver observer) { Observer() = std::move(observer); }
 
+TMessageCapture::TMessageCapture() : outer_(Capture()) { Capture() = this; }
+
+TMessageCapture::~TMessageCapture() { Capture() = outer_; }
+
 bool MessageBoxShown() { return BoxesShown() > 0; }
 
 void ShowMessageBox(const TMessageBoxRequest& request) {
+    if (TMessageCapture* capture = Capture()) {
+        capture->messages_.push_back(request);
+        return;
+    }
     TBoxShown shown;
     if (Observer()) Observer()(request);
     else if (HasWidgetSet()) WidgetSet().ShowMessageBox(request);

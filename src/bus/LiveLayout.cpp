@@ -1,0 +1,196 @@
+#include "bus/LiveLayout.h"
+
+#include "app/Unit2.h"
+#include "layouttool/LayoutDifference.h"
+#include "layouttool/LayoutJson.h"
+#include "layouttool/LayoutTextParser.h"
+#include "layouttool/LayoutTextWriter.h"
+#include "record/RecordReader.h"
+#include "record/Encoder.h"
+#include "toolkit/Application.h"
+#include "toolkit/Exceptions.h"
+#include "toolkit/SysUtils.h"
+#include "toolkit/TextCodec.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <vector>
+
+namespace {
+
+constexpr const char* kRunningSide = "the running program";
+
+// What the records parsed from a text may hold: as the records that Load's
+// check keeps, three times the text and a megabyte.
+size_t ParseBudget(size_t textSize) { return 3 * textSize + (size_t{1} << 20); }
+
+std::vector<uint8_t> RunningRecords() {
+    std::vector<uint8_t> bytes;
+    ForEachSavedControl([&bytes](TControl& control) { AppendRecord(bytes, control); });
+    return bytes;
+}
+
+// The running controls' records by place, each with its window's name, set
+// against another side's records. The places of the tool window's hidden
+// component lists, which belong to one showing of it, hold the other side's
+// records there, shown or not; the browser's own state that no step of undo
+// counts (its lists, the window box's text, the status text) is left out of both.
+struct TBothSides {
+    TDecodedFile Other;
+    TDecodedFile Running;
+    std::vector<std::string> Windows;
+};
+
+void LeaveOut(TComponentRecord& record, const std::vector<std::string>& paths) {
+    std::erase_if(record.Entries, [&paths](const TPropertyEntry& e) {
+        return std::find(paths.begin(), paths.end(), e.Path) != paths.end();
+    });
+}
+
+TBothSides RunningAgainst(const TDecodedFile& other) {
+    std::vector<uint8_t> bytes = RunningRecords();
+    TDecodedFile decoded = DecodeRecords(bytes.data(), bytes.size());
+    std::map<const TControl*, std::vector<std::string>> counted;
+    for (TWatchedControl& watched : ComponentChangeForm->ControlsOfLoad())
+        counted.emplace(watched.Control, std::move(watched.Kept));
+
+    TBothSides sides;
+    sides.Other = other;
+    size_t next = 0;
+    auto sameAsOther = [&sides](const std::string& window) {
+        size_t place = sides.Running.Records.size();
+        if (place >= sides.Other.Records.size()) return;
+        sides.Running.Records.push_back(sides.Other.Records[place]);
+        sides.Windows.push_back(window);
+    };
+    for (int form = 1; form < Application->ComponentCount(); ++form) {
+        TComponent* window = Application->Components(form);
+        for (int i = 0; i < window->ComponentCount(); ++i) {
+            TControl* control = AsControl(window->Components(i));
+            if (!control || next >= decoded.Records.size()) continue;
+            TDecodedRecord record = std::move(decoded.Records[next++]);
+            auto it = counted.find(control);
+            if (it == counted.end()) {
+                sameAsOther(window->Name());
+                continue;
+            }
+            size_t place = sides.Running.Records.size();
+            LeaveOut(record.Record, it->second);
+            if (place < sides.Other.Records.size()) LeaveOut(sides.Other.Records[place].Record, it->second);
+            sides.Running.Records.push_back(std::move(record));
+            sides.Windows.push_back(window->Name());
+        }
+        if (window != ComponentChangeForm || ComponentChangeForm->ComponentLists) continue;
+        for (int list = 1; list < Application->ComponentCount(); ++list) sameAsOther(window->Name());
+    }
+    return sides;
+}
+
+TDecodedFile DecodedOrRefused(const std::vector<uint8_t>& bytes, const std::string& name) {
+    TDecodedFile decoded = DecodeRecords(bytes.data(), bytes.size());
+    if (decoded.Failure)
+        throw EReadError(name + " does not decode: record " + std::to_string(decoded.Records.size() + 1) +
+                         " at offset " + std::to_string(decoded.Failure->Offset) + ": " + decoded.Failure->Message);
+    return decoded;
+}
+
+// The layout file's records, read again only when the file is not the one read last.
+const TDecodedFile& LayoutFileRecords() {
+    struct TKept {
+        bool Known = false;
+        struct stat Stat {};
+        TDecodedFile Records;
+    };
+    static TKept kept;
+    const std::string& name = ComponentChangeForm->LayoutFileName;
+    if (!FileExists(name)) throw EFOpenError("File not exist !!!");
+    struct stat now {};
+    bool same = ::stat(name.c_str(), &now) == 0 && kept.Known && now.st_dev == kept.Stat.st_dev &&
+                now.st_ino == kept.Stat.st_ino && now.st_size == kept.Stat.st_size &&
+                now.st_mtim.tv_sec == kept.Stat.st_mtim.tv_sec && now.st_mtim.tv_nsec == kept.Stat.st_mtim.tv_nsec &&
+                now.st_ctim.tv_sec == kept.Stat.st_ctim.tv_sec && now.st_ctim.tv_nsec == kept.Stat.st_ctim.tv_nsec;
+    if (same) return kept.Records;
+    kept.Known = false;
+    TMemoryStream stream;
+    stream.LoadFromFile(name);
+    kept.Records = DecodedOrRefused(stream.Bytes(), SystemToBig5(name));
+    kept.Stat = now;
+    kept.Known = true;
+    return kept.Records;
+}
+
+std::string DifferenceFrom(const TDecodedFile& file, const std::string& label) {
+    TBothSides sides = RunningAgainst(file);
+    return LayoutDifference(sides.Other, sides.Running, sides.Windows, label, kRunningSide);
+}
+
+// The bytes of the records of a text, and where each record begins in it.
+std::vector<uint8_t> RecordsOfText(const std::string& utf8, std::vector<size_t>& starts) {
+    if (utf8.size() > TMemoryStream::kMaxFileSize) throw EStreamError(msg::MemoryStreamError);
+    std::vector<TComponentRecord> records;
+    try {
+        records = ParseLayoutText(utf8, ParseBudget(utf8.size()), starts);
+    } catch (const ELayoutTextError& e) {
+        throw EReadError(Utf8ToBig5(e.what()));
+    }
+    std::vector<uint8_t> bytes;
+    for (const TComponentRecord& record : records) {
+        std::vector<uint8_t> one = EncodeRecordTree(record);
+        if (one.size() > TMemoryStream::kMaxFileSize - bytes.size()) throw EStreamError(msg::MemoryStreamError);
+        bytes.insert(bytes.end(), one.begin(), one.end());
+    }
+    return bytes;
+}
+
+}  // namespace
+
+std::string RunningLayoutText(bool json) {
+    std::vector<uint8_t> bytes = RunningRecords();
+    TDecodedFile decoded = DecodeRecords(bytes.data(), bytes.size());
+    return json ? LayoutJson(decoded) : LayoutText(decoded);
+}
+
+std::string RunningDifference() {
+    return DifferenceFrom(LayoutFileRecords(), FromBig5(SystemToBig5(ComponentChangeForm->LayoutFileName)).toStdString());
+}
+
+std::string RunningDifferenceFromText(const std::string& utf8, const std::string& label) {
+    std::vector<size_t> starts;
+    std::vector<uint8_t> bytes = RecordsOfText(utf8, starts);
+    return DifferenceFrom(DecodedOrRefused(bytes, Utf8ToBig5(label)), label);
+}
+
+bool RunningDiffersFromFile() {
+    if (!FileExists(ComponentChangeForm->LayoutFileName)) return false;
+    try {
+        return !RunningDifference().empty();
+    } catch (const Exception&) {
+        // A file that cannot be read or does not decode holds nothing the controls could equal.
+        return true;
+    }
+}
+
+void ApplyLayoutText(const std::string& utf8) {
+    std::vector<size_t> starts;
+    TMemoryStream stream;
+    {
+        std::vector<uint8_t> bytes = RecordsOfText(utf8, starts);
+        stream.Write(bytes.data(), bytes.size());
+    }
+    stream.SetPosition(0);
+    TLayoutPlace place;
+    try {
+        ComponentChangeForm->ApplyLayout(stream, place);
+    } catch (const Exception& e) {
+        if (place.Record < 1) throw;
+        // After the last record, a missing one is told at the end of the text.
+        size_t at = static_cast<size_t>(place.Record) <= starts.size() ? starts[static_cast<size_t>(place.Record) - 1]
+                                                                      : utf8.size();
+        int line = 0, column = 0;
+        LineAndColumnOf(utf8, at, line, column);
+        throw EReadError("line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + e.Message());
+    }
+}
