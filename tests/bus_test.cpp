@@ -375,6 +375,7 @@ std::string Monitored(const std::function<void()>& steps) {
 }
 
 TEST_F(BusTest, SignalsTellEveryChangeByAnyMeans) {
+    ShowTool();
     std::string seen = Monitored([this] {
         ASSERT_TRUE(Call("Save").Ok);
         ASSERT_TRUE(Call("Select", {"Form3", "Button1"}).Ok);
