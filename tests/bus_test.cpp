@@ -614,7 +614,7 @@ TEST_F(ProgramOnBusTest, TakesItsNameAndAnswersAsItsInstalledInterfaceSays) {
     QElapsedTimer clock;
     clock.start();
     QByteArray said;
-    while (!said.contains("\n") && clock.elapsed() < 15000) {
+    while (!said.contains("takes no calls") && clock.elapsed() < 15000) {
         second.waitForReadyRead(100);
         said += second.readAllStandardError();
     }
