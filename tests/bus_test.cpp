@@ -644,3 +644,126 @@ TEST_F(ProgramOnBusTest, WithoutASessionBusRunsAsBeforeAndSaysNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TProcessRun Layout(const QStringList& arguments, const QProcessEnvironment& env = Bus().Environment()) {
+    return RunServing(env, QStringLiteral(MORVANE_LAYOUT), arguments, 120000);
+}
+
+void WriteFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+TEST_F(BusTest, LayoutToolOnTheRunningProgramGivesWhatTheMethodsGive) {
+    ShowTool();
+    TProcessRun dump = Layout({"dump", "--live"});
+    EXPECT_EQ(dump.Exit, 0) << dump.Err;
+    EXPECT_EQ(dump.Out, StringReply(Call("Dump", {"text"})));
+    TProcessRun json = Layout({"dump", "--live", "--json"});
+    EXPECT_EQ(json.Exit, 0);
+    EXPECT_EQ(json.Out.rfind("{", 0), 0u);
+
+    TProcessRun none = Layout({"diff", "--live"});
+    EXPECT_EQ(none.Exit, 1);
+    EXPECT_EQ(none.Err, "morvane-layout: File not exist !!!\n");
+
+    Click(*ComponentChangeForm->btnSave);
+    TProcessRun same = Layout({"diff", "--live"});
+    EXPECT_EQ(same.Exit, 0) << same.Err;
+    EXPECT_EQ(same.Out, "");
+
+    // Apply of the dump with Button1 ten pixels to the right: what the arrow gives it.
+    ShowTool();
+    std::string text = Layout({"dump", "--live"}).Out;
+    size_t at = text.rfind("TButton Button1\n  Left = 240\n");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, 28, "TButton Button1\n  Left = 250\n");
+    WriteFile(Folder() + "/moved.txt", text);
+    TProcessRun applied = Layout({"apply", "--live", QString::fromStdString(Folder() + "/moved.txt")});
+    EXPECT_EQ(applied.Exit, 0) << applied.Err;
+    EXPECT_EQ(Form3->Button1->Left(), 250);
+    EXPECT_EQ(ComponentChangeForm->History.UndoCount(), 1u);
+    std::vector<uint8_t> byApply = EncodeRecord(*Form3->Button1);
+
+    TProcessRun moved = Layout({"diff", "--live"});
+    EXPECT_EQ(moved.Exit, 1);
+    EXPECT_EQ(moved.Out, StringReply(Call("Diff")));
+    EXPECT_NE(moved.Out.find("Form3.Button1.Left: 240 -> 250\n"), std::string::npos) << moved.Out;
+    // Against a named file: what differs from it, file values on the left.
+    TProcessRun named = Layout({"diff", "--live", QString::fromStdString(LayoutFile())});
+    EXPECT_EQ(named.Exit, 1);
+    EXPECT_NE(named.Out.find("Form3.Button1.Left: 240 -> 250\n"), std::string::npos) << named.Out;
+
+    ASSERT_TRUE(Call("Undo").Ok);
+    Pick("Form3", "Button1");
+    ClickArrow(ComponentChangeForm->btnComponentRight, true, "10");
+    EXPECT_EQ(EncodeRecord(*Form3->Button1), byApply);
+
+    // Refused: the program's message and status 1, nothing changed.
+    std::vector<std::vector<uint8_t>> before = RecordsOfSavedControls();
+    WriteFile(Folder() + "/damaged.txt", text.substr(0, text.size() / 2));
+    TProcessRun damaged = Layout({"apply", "--live", QString::fromStdString(Folder() + "/damaged.txt")});
+    EXPECT_EQ(damaged.Exit, 1);
+    EXPECT_EQ(damaged.Err.rfind("morvane-layout: line ", 0), 0u) << damaged.Err;
+    WriteFile(Folder() + "/large.txt", std::string(size_t{40} << 20, '#'));
+    TProcessRun large = Layout({"apply", "--live", QString::fromStdString(Folder() + "/large.txt")});
+    EXPECT_EQ(large.Exit, 1);
+    EXPECT_EQ(large.Err, "morvane-layout: Out of memory while expanding memory stream.\n");
+    EXPECT_EQ(RecordsOfSavedControls(), before);
+}
+
+TEST_F(BusTest, WatchPrintsEachChangeUntilTheProgramGoes) {
+    ShowTool();
+    for (bool json : {false, true}) {
+        SCOPED_TRACE(json ? "json" : "text");
+        RestartWithBus();
+        ShowTool();
+        QProcess watch;
+        watch.setProcessEnvironment(Bus().Environment());
+        QStringList args{"watch", "--live"};
+        if (json) args << "--json";
+        watch.start(QStringLiteral(MORVANE_LAYOUT), args);
+        ASSERT_TRUE(watch.waitForStarted());
+        // It listens once it has asked for the signals: give it the time a start takes.
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 1000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        ASSERT_TRUE(Call("Save").Ok);
+        ASSERT_TRUE(Call("Select", {"Form3", "Button1"}).Ok);
+        ASSERT_TRUE(Call("Move", {"right", "3"}).Ok);
+        Call("Windows");
+        bus_.reset();  // the program leaves the bus
+        clock.restart();
+        while (watch.state() != QProcess::NotRunning && clock.elapsed() < 10000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            watch.waitForFinished(5);
+        }
+        EXPECT_EQ(watch.state(), QProcess::NotRunning) << "watch goes on after the program left";
+        EXPECT_EQ(watch.exitCode(), 0);
+        std::string out = watch.readAllStandardOutput().toStdString();
+        std::vector<std::string> lines =
+            json ? std::vector<std::string>{"{\"signal\":\"saved\"}",
+                                            "{\"signal\":\"selected\",\"window\":\"Form3\",\"control\":\"Button1\"}",
+                                            "{\"signal\":\"changed\",\"window\":\"Form3\",\"control\":\"Button1\"}",
+                                            "{\"signal\":\"modified\",\"modified\":true}"}
+                 : std::vector<std::string>{"saved", "selected Form3 Button1", "changed Form3 Button1", "modified true"};
+        for (const std::string& line : lines) EXPECT_NE(out.find(line + "\n"), std::string::npos) << line << " in:\n" << out;
+        StartBus();
+    }
+}
+
+TEST_F(ProgramOnBusTest, LayoutToolSaysSoWhenNoProgramRuns) {
+    TProcessRun none = RunServing(Bus().Environment(), QStringLiteral(MORVANE_LAYOUT), {"dump", "--live"});
+    EXPECT_EQ(none.Exit, 2);
+    EXPECT_EQ(none.Err, "morvane-layout: no Morvane runs on the session bus: nothing owns io.github.morvane.Morvane\n");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    env.remove(QStringLiteral("DISPLAY"));
+    for (QStringList args : {QStringList{"diff", "--live"}, QStringList{"watch", "--live"}}) {
+        TProcessRun nobus = RunServing(env, QStringLiteral(MORVANE_LAYOUT), args);
+        EXPECT_EQ(nobus.Exit, 2) << args.join(' ').toStdString();
+        EXPECT_NE(nobus.Err.find("morvane-layout: no session bus to find Morvane on"), std::string::npos) << nobus.Err;
+    }
+}
+
+}  // namespace

@@ -184,6 +184,9 @@ void ApplyLayoutText(const std::string& utf8) {
     TLayoutPlace place;
     try {
         ComponentChangeForm->ApplyLayout(stream, place);
+        // As after a Load: the browser's lists came back as texts without
+        // their components, and its next showing makes them afresh.
+        if (ComponentChangeForm->Visible()) ComponentChangeForm->Close();
     } catch (const Exception& e) {
         if (place.Record < 1) throw;
         // After the last record, a missing one is told at the end of the text.

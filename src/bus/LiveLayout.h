@@ -26,7 +26,8 @@ bool RunningDiffersFromFile();
 
 // Records in the layout tool's text syntax applied as Load applies a file:
 // at most the size of a layout file, parsed within Load's memory budget,
-// checked against every control, applied all or none as one step of undo.
+// checked against every control, applied all or none as one step of undo;
+// the tool window then closes, as after a Load.
 // Raises Load's message, after "line L, column C: " where the text says
 // where it is refused.
 void ApplyLayoutText(const std::string& utf8);

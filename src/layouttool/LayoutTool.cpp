@@ -28,12 +28,19 @@ constexpr const char* kUsage =
     "                         merge two changes of one layout file, entry by entry\n"
     "  defaults -o FILE       write the layout file that a Save right after start writes\n"
     "\n"
+    "On the running Morvane, found on the session bus:\n"
+    "  dump --live [--json]   print the records a Save would write now\n"
+    "  diff --live [FILE]     print what differs from the layout file (or FILE)\n"
+    "  apply --live TEXT      give the controls the records of TEXT, as one undo step\n"
+    "  watch --live [--json]  print each change as it happens\n"
+    "\n"
     "A FILE left out is the layout file of the morvane beside this tool:\n"
     "  %s\n"
     "'morvane-layout COMMAND --help' tells more of a command.\n"
     "\n"
     "Exit status: 0 done; 1 the file does not decode, would not load, or the files\n"
-    "differ; 2 a usage error, or a file that cannot be read or written.\n";
+    "differ, or the running program refused; 2 a usage error, a file that cannot\n"
+    "be read or written, or no Morvane on the session bus.\n";
 
 }  // namespace
 
@@ -88,6 +95,7 @@ int LayoutToolMain(int argc, char** argv) {
             WriteOut(std::string("morvane-layout ") + MorvaneVersion + "\n");
             return 0;
         }
+        if (IsLiveCommand(command, args)) return LiveCommand(command, args, argc, argv);
         if (command == "dump") return DumpCommand(args);
         if (command == "build") return BuildCommand(args);
         if (command == "check") return CheckCommand(args, argc, argv);

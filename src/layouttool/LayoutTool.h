@@ -27,6 +27,10 @@ int CheckCommand(const TArguments& args, int& argc, char** argv);
 int DiffCommand(const TArguments& args, int& argc, char** argv);
 int MergeCommand(const TArguments& args, int& argc, char** argv);
 int DefaultsCommand(const TArguments& args, int& argc, char** argv);
+// The commands that ask the running program on the session bus: dump --live,
+// diff --live, apply --live and watch --live.
+bool IsLiveCommand(const std::string& command, const TArguments& args);
+int LiveCommand(const std::string& command, const TArguments& args, int& argc, char** argv);
 
 // The layout file that the morvane beside this tool uses, by the program's own rule.
 std::string DefaultLayoutFile();
