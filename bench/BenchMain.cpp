@@ -41,6 +41,7 @@ namespace {
 struct ProcessRun {
     double Seconds = 0;
     double PeakMegabytes = 0;
+    double ShowSeconds = 0;  // of the tool window's first show, when asked for
 };
 
 [[noreturn]] void Fail(const std::string& what) {
@@ -57,7 +58,8 @@ long long MonotonicNanoseconds() {
 // One start of a program on the X display, from the moment it is started to
 // the moment its window "Form1" is painted whole, and its peak resident
 // memory then: the program says both (FirstPaint.h) and ends at once.
-ProcessRun RunOnce(const std::string& path, const std::vector<std::string>& args, const std::string& display) {
+ProcessRun RunOnce(const std::string& path, const std::vector<std::string>& args, const std::string& display,
+                   bool firstShow = false) {
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(path.c_str()));
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -72,6 +74,7 @@ ProcessRun RunOnce(const std::string& path, const std::vector<std::string>& args
     env.push_back("DISPLAY=" + display);
     env.push_back("QT_QPA_PLATFORM=xcb");
     env.push_back("MORVANE_FIRST_PAINT_FD=3");
+    if (firstShow) env.push_back("MORVANE_FIRST_SHOW=1");
     std::vector<char*> envp;
     for (auto& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
@@ -101,17 +104,19 @@ ProcessRun RunOnce(const std::string& path, const std::vector<std::string>& args
         if (std::memchr(line, '\n', got)) break;
     }
     ::close(told[0]);
-    long long painted = 0;
+    long long painted = 0, shown = 0;
     long peakKb = 0;
-    bool told_ok = std::sscanf(line, "%lld %ld", &painted, &peakKb) == 2 && painted >= start && peakKb > 0;
+    bool told_ok = std::sscanf(line, "%lld %ld %lld", &painted, &peakKb, &shown) == 3 && painted >= start && peakKb > 0 &&
+                   (!firstShow || shown > 0);
     if (!told_ok) ::kill(pid, SIGKILL);
     int status = 0;
     ::waitpid(pid, &status, 0);
-    if (!told_ok) Fail(path + " did not paint Form1 on the display " + display + " within 30 s");
+    if (!told_ok) Fail(path + " did not paint its windows on the display " + display + " within 30 s");
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) Fail(path + " ended with status " + std::to_string(status));
     ProcessRun run;
     run.Seconds = static_cast<double>(painted - start) / 1e9;
     run.PeakMegabytes = static_cast<double>(peakKb) / 1024.0;
+    run.ShowSeconds = static_cast<double>(shown) / 1e9;
     return run;
 }
 
@@ -208,6 +213,17 @@ int main(int argc, char** argv) {
             rows.push_back(timeBefore);
             rows.push_back(memoryBefore);
         }
+        // The tool window's first show, in a process of its own each time: its
+        // widgets may be made then, where the anchor made them at start.
+        PairRow show{"first show of the tool window, to its first paint (X display)", "ms", {}, {}};
+        for (int i = 0; i < starts; ++i) {
+            bool morvaneFirst = i % 2 == 0;
+            ProcessRun a = RunOnce(morvaneFirst ? morvane : anchor, morvaneFirst ? std::vector<std::string>{} : std::vector<std::string>{"--first-paint"}, display, true);
+            ProcessRun b = RunOnce(morvaneFirst ? anchor : morvane, morvaneFirst ? std::vector<std::string>{"--first-paint"} : std::vector<std::string>{}, display, true);
+            show.Morvane.push_back((morvaneFirst ? a : b).ShowSeconds * 1e3);
+            show.Anchor.push_back((morvaneFirst ? b : a).ShowSeconds * 1e3);
+        }
+        rows.push_back(show);
     }
 
     int bargc = 1;

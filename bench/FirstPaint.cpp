@@ -25,37 +25,63 @@ long PeakKilobytes() {
     return kb;
 }
 
-void TellAndExit() {
+long long Now() {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
-    long long ns = static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
+
+struct Told {
+    long long Painted = 0;
+    long PeakKb = 0;
+    long long ShowStarted = 0;
+};
+Told g_told;
+
+void Tell(long long shown) {
     const char* fd = std::getenv("MORVANE_FIRST_PAINT_FD");
     if (fd) {
-        char line[64];
-        int n = std::snprintf(line, sizeof line, "%lld %ld\n", ns, PeakKilobytes());
+        char line[96];
+        int n = std::snprintf(line, sizeof line, "%lld %ld %lld\n", g_told.Painted, g_told.PeakKb, shown);
         if (::write(std::atoi(fd), line, static_cast<size_t>(n)) != n) std::_Exit(3);
     }
     std::_Exit(0);
 }
 
-class FirstPaintWatch : public QObject {
+// Runs once the paint pass of the window titled title is over.
+class PaintWatch : public QObject {
+public:
+    PaintWatch(QString title, std::function<void()> then) : title_(std::move(title)), then_(std::move(then)) {}
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint && !armed_) {
+        if (event->type() == QEvent::Paint && then_) {
             auto* w = qobject_cast<QWidget*>(watched);
-            if (w && w->isWindow() && w->windowTitle() == QLatin1String("Form1")) {
-                armed_ = true;
+            if (w && w->isWindow() && w->windowTitle() == title_) {
                 // The children are painted and the window flushed in the same pass; the timer runs once it is over.
-                QTimer::singleShot(0, TellAndExit);
+                QTimer::singleShot(0, std::move(then_));
+                then_ = nullptr;
             }
         }
         return false;
     }
 
 private:
-    bool armed_ = false;
+    QString title_;
+    std::function<void()> then_;
 };
 
 }  // namespace
 
-void ExitAfterFirstPaint() { QCoreApplication::instance()->installEventFilter(new FirstPaintWatch); }
+void ExitAfterFirstPaint(std::function<void()> showTool) {
+    bool show = std::getenv("MORVANE_FIRST_SHOW") && showTool;
+    QCoreApplication::instance()->installEventFilter(new PaintWatch(QStringLiteral("Form1"), [show, showTool] {
+        g_told.Painted = Now();
+        g_told.PeakKb = PeakKilobytes();
+        if (!show) Tell(0);
+        QCoreApplication::instance()->installEventFilter(
+            new PaintWatch(QStringLiteral("ComponentChangeForm"), [] { Tell(Now() - g_told.ShowStarted); }));
+        g_told.ShowStarted = Now();
+        showTool();
+    }));
+}

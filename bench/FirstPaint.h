@@ -5,6 +5,11 @@
 // nothing after it.
 //
 // The bench gives the descriptor to write to in MORVANE_FIRST_PAINT_FD; the
-// line written is "<CLOCK_MONOTONIC nanoseconds> <peak resident kB>".
+// line written is "<CLOCK_MONOTONIC nanoseconds> <peak resident kB> <show ns>".
+// With MORVANE_FIRST_SHOW set, the program then shows its tool window by
+// showTool, and <show ns> is the time from that call to the tool window's
+// first whole paint; else it is 0.
 
-void ExitAfterFirstPaint();
+#include <functional>
+
+void ExitAfterFirstPaint(std::function<void()> showTool);

@@ -1,5 +1,5 @@
 // The anchor program: the three windows in bare Qt, the main one shown.
-// With --first-paint it ends once the main window is painted.
+// With --first-paint it ends once the main window is painted (FirstPaint.h).
 
 #include "../FirstPaint.h"
 #include "AnchorWindows.h"
@@ -11,10 +11,13 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     SetUpAnchorApplication();
-    if (argc > 1 && std::strcmp(argv[1], "--first-paint") == 0) ExitAfterFirstPaint();
+    AnchorToolWindow* shownLater = nullptr;
+    if (argc > 1 && std::strcmp(argv[1], "--first-paint") == 0)
+        ExitAfterFirstPaint([&shownLater] { shownLater->Window->show(); });
     AnchorMainWindow main;
     AnchorToolWindow tool;
     AnchorSampleWindow sample;
+    shownLater = &tool;
     main.Window->show();
     return QApplication::exec();
 }
