@@ -106,8 +106,9 @@ ProcessRun RunOnce(const std::string& path, const std::vector<std::string>& args
     ::close(told[0]);
     long long painted = 0, shown = 0;
     long peakKb = 0;
-    bool told_ok = std::sscanf(line, "%lld %ld %lld", &painted, &peakKb, &shown) == 3 && painted >= start && peakKb > 0 &&
-                   (!firstShow || shown > 0);
+    // A build from before the first show was timed tells two figures only.
+    int figures = std::sscanf(line, "%lld %ld %lld", &painted, &peakKb, &shown);
+    bool told_ok = figures >= 2 && painted >= start && peakKb > 0 && (!firstShow || (figures == 3 && shown > 0));
     if (!told_ok) ::kill(pid, SIGKILL);
     int status = 0;
     ::waitpid(pid, &status, 0);
