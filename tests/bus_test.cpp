@@ -16,6 +16,7 @@
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -663,7 +664,7 @@ TEST_F(BusTest, LayoutToolOnTheRunningProgramGivesWhatTheMethodsGive) {
     EXPECT_EQ(json.Out.rfind("{", 0), 0u);
 
     TProcessRun none = Layout({"diff", "--live"});
-    EXPECT_EQ(none.Exit, 1);
+    EXPECT_EQ(none.Exit, 2);
     EXPECT_EQ(none.Err, "morvane-layout: File not exist !!!\n");
 
     Click(*ComponentChangeForm->btnSave);
@@ -763,6 +764,71 @@ TEST_F(ProgramOnBusTest, LayoutToolSaysSoWhenNoProgramRuns) {
         TProcessRun nobus = RunServing(env, QStringLiteral(MORVANE_LAYOUT), args);
         EXPECT_EQ(nobus.Exit, 2) << args.join(' ').toStdString();
         EXPECT_NE(nobus.Err.find("morvane-layout: no session bus to find Morvane on"), std::string::npos) << nobus.Err;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+struct TReadmeScript {
+    const char* File;
+    std::string AfterUndo;  // Form3's Button1 in dump --live once the script has undone its last step
+};
+
+std::string Button1OfForm3(const std::string& dump) {
+    size_t at = dump.rfind(": TButton Button1\n");
+    return at == std::string::npos ? std::string() : dump.substr(at, dump.find("\nend\n", at) - at);
+}
+
+TEST_F(ProgramOnBusTest, ReadmeScriptsMoveMakeBoldDiffSaveAndUndo) {
+    std::ifstream readmeFile(MORVANE_SOURCE_DIR "/README.md");
+    std::string readme{std::istreambuf_iterator<char>(readmeFile), {}};
+    const std::vector<TReadmeScript> scripts = {
+        {"button1-gdbus.sh", "Left = 250"},
+        {"button1-layout.sh", "Left = 240"},
+    };
+    for (const TReadmeScript& script : scripts) {
+        SCOPED_TRACE(script.File);
+        std::string path = std::string(MORVANE_SOURCE_DIR "/docs/examples/") + script.File;
+        std::ifstream file(path);
+        std::string text{std::istreambuf_iterator<char>(file), {}};
+        ASSERT_FALSE(text.empty());
+        EXPECT_NE(readme.find(text.substr(text.find('\n') + 1)), std::string::npos) << "the README shows the script as it is";
+
+        // A program of its own, with a layout file saved once.
+        QTemporaryDir dir;
+        QString program = dir.path() + QStringLiteral("/morvane");
+        ASSERT_TRUE(QFile::copy(QStringLiteral(MORVANE_PROGRAM), program));
+        program_ = program;
+        QProcess& running = Start(Bus().Environment());
+        ASSERT_TRUE(WaitForName(true)) << running.readAllStandardError().toStdString();
+        QProcess save;
+        save.setProcessEnvironment(Bus().Environment());
+        ASSERT_EQ(RunToEnd(save, QStringLiteral("gdbus"), GdbusCall("Save")).Exit, 0);
+
+        QProcessEnvironment env = Bus().Environment();
+        env.insert(QStringLiteral("PATH"), QFileInfo(QStringLiteral(MORVANE_LAYOUT)).path() + ':' + env.value("PATH"));
+        QProcess shell;
+        shell.setProcessEnvironment(env);
+        TProcessRun run = RunToEnd(shell, QStringLiteral("sh"), {QString::fromStdString(path)});
+        EXPECT_EQ(run.Exit, 0) << run.Err;
+        EXPECT_NE(run.Out.find("Form3.Button1.Left: 240 -> 250"), std::string::npos) << run.Out;
+        EXPECT_NE(run.Out.find("Form3.Button1.Font.Style: (none) -> [fsBold]"), std::string::npos) << run.Out;
+
+        QProcess dump;
+        dump.setProcessEnvironment(env);
+        std::string saved = Button1OfForm3(
+            RunToEnd(dump, QStringLiteral(MORVANE_LAYOUT), {"dump", dir.path() + QStringLiteral("/ComStyle.cs")}).Out);
+        EXPECT_NE(saved.find("Left = 250"), std::string::npos) << saved;
+        EXPECT_NE(saved.find("Font.Style = [fsBold]"), std::string::npos) << saved;
+        std::string now = Button1OfForm3(RunToEnd(dump, QStringLiteral(MORVANE_LAYOUT), {"dump", "--live"}).Out);
+        EXPECT_NE(now.find(script.AfterUndo), std::string::npos) << now;
+        EXPECT_EQ(now.find("fsBold"), std::string::npos) << "Undo took the bold back: " << now;
+
+        running.terminate();
+        running.waitForFinished(10000);
+        ASSERT_TRUE(WaitForName(false));
     }
 }
 

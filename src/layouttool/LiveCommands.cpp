@@ -32,7 +32,8 @@ constexpr const char* kDiffHelp =
     "Prints what differs between the layout file and the running Morvane's\n"
     "controls (file values on the left), or between FILE and them. The tool\n"
     "window's browser (its lists, the window box's text, the status text) is left out.\n"
-    "Status 0 when they hold the same state, 1 when they differ.\n";
+    "Status 0 when they hold the same state, 1 when they differ, 2 when there is\n"
+    "no layout file to compare (the program's message is printed).\n";
 constexpr const char* kApplyHelp =
     "Usage: morvane-layout apply --live TEXT\n"
     "Gives the running Morvane's controls the records of TEXT, in the form that\n"
@@ -190,7 +191,8 @@ int LiveCommand(const std::string& command, const TArguments& args, int& argc, c
         int status = 0;
         auto reply = line.Files.empty() ? program.Call("Diff", {}, status)
                                         : program.Call("DiffText", {QString::fromStdString(text)}, status);
-        if (status != 0) return status;
+        // No layout file, or one that cannot be read: as diff of a file that is not there.
+        if (status != 0) return 2;
         std::string out = TextOf(reply).toStdString();
         WriteOut(out);
         return out.empty() ? 0 : 1;
