@@ -57,6 +57,8 @@ public:
     using QRadioButton::QRadioButton;
     // By +1 for Down and Right, -1 for Up and Left.
     std::function<void(int)> Stepped;
+    // A click, a key or an accessible press asks the toolkit to check the button.
+    std::function<void()> Checking;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override {
@@ -71,7 +73,12 @@ protected:
         event->accept();
         if (Stepped) Stepped(by);
     }
-    void nextCheckState() override {}
+    // Qt asks here, before it paints the released button: the buttons that
+    // the toolkit checks and unchecks, and what the click's handler changes,
+    // are painted in that same pass.
+    void nextCheckState() override {
+        if (Checking) Checking();
+    }
     // The whole button takes the click, not only its mark and its caption.
     bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
 };
@@ -80,7 +87,7 @@ class RadioButtonPeer : public TTypedPeer<TRadioButton, ToolkitRadioButton> {
 public:
     explicit RadioButtonPeer(TRadioButton& radio) : TTypedPeer(radio) {
         Widget()->setAutoExclusive(false);
-        QObject::connect(Widget(), &QRadioButton::clicked, [this] { Guarded([this] { Control().SetChecked(true); }); });
+        Widget()->Checking = [this] { Guarded([this] { Control().SetChecked(true); }); };
         Widget()->Stepped = [this](int by) { StepInGroup(by); };
         SyncAll();
     }
