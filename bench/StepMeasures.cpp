@@ -81,6 +81,17 @@ std::string Styled(const QFont& font) {
 std::string MorvaneButtonFont() { return Styled(WidgetOf(*Form3->Button1)->font()); }
 std::string AnchorButtonFont() { return Styled(Sample().Button1->font()); }
 
+// The font, and the style buttons checked: a click checks one and unchecks the one checked before.
+std::string MorvaneStyle() {
+    const TComponentChangeForm& t = *ComponentChangeForm;
+    return MorvaneButtonFont() + "; checked:" + (t.RBBlod->Checked() ? " Blod" : "") +
+           (t.RBItalic->Checked() ? " Italic" : "") + (t.RBNormal->Checked() ? " Normal" : "");
+}
+std::string AnchorStyle() {
+    return AnchorButtonFont() + "; checked:" + (Tool().RBBlod->isChecked() ? " Blod" : "") +
+           (Tool().RBItalic->isChecked() ? " Italic" : "") + (Tool().RBNormal->isChecked() ? " Normal" : "");
+}
+
 }  // namespace
 
 void TimedStep(const StepSide& side, int i) {
@@ -116,9 +127,9 @@ std::vector<StepMeasure> StepMeasures() {
     m.push_back({"font style (radio click, repaint)", "style",
                  {ReadyToEdit, nullptr,
                   [](int i) { Click(WidgetOf(i % 2 ? *ComponentChangeForm->RBItalic : *ComponentChangeForm->RBBlod)); },
-                  MorvaneButtonFont},
+                  MorvaneStyle},
                  {AnchorReadyToEdit, nullptr, [](int i) { Click(i % 2 ? Tool().RBItalic : Tool().RBBlod); },
-                  AnchorButtonFont}});
+                  AnchorStyle}});
     m.push_back({"font size (arrow key in the size box, repaint)", "size",
                  {ReadyToEdit, nullptr,
                   [](int i) { Key(WidgetOf(*ComponentChangeForm->CBSize), i % 2 ? Qt::Key_Up : Qt::Key_Down); },

@@ -27,7 +27,8 @@ std::unique_ptr<QWidget> TopLevel(const char* title, int left, int top, int widt
 QRadioButton* Radio(QWidget* parent, const char* text, int left, int top, int width, int height) {
     auto* r = Place<QRadioButton>(parent, left, top, width, height);
     r->setText(QString::fromUtf8(text));
-    r->setAutoExclusive(false);
+    // The buttons of one parent uncheck each other, as the program's do.
+    r->setAutoExclusive(true);
     return r;
 }
 
