@@ -193,6 +193,22 @@ def start_desktop(session):
     session.start("accessibility-bus", [launcher, "--launch-immediately"])
 
 
+# Orca's own launcher, less its refusal to start while any other process of
+# the user is named orca: the check looks at the whole machine, though each
+# Orca here has a display and buses of its own, and it would fail this test
+# beside the user's own screen reader or another run of the test.
+ORCA_LAUNCHER = """
+import importlib.machinery, importlib.util, shutil, sys
+path = shutil.which("orca")
+loader = importlib.machinery.SourceFileLoader("orca_launcher", path)
+launcher = importlib.util.module_from_spec(importlib.util.spec_from_loader("orca_launcher", loader))
+loader.exec_module(launcher)
+launcher.otherOrcas = lambda: []
+sys.argv = [path] + sys.argv[1:]
+sys.exit(launcher.main())
+"""
+
+
 def start_orca(session):
     log = OrcaLog()
     # Speech on, with no speech server: nothing is heard, and every utterance goes to the log.
@@ -204,7 +220,16 @@ def start_orca(session):
                                "startingProfile": profile, "enableTutorialMessages": False},
                    "profiles": {"default": {"profile": profile, "pronunciations": {}, "keybindings": {}}},
                    "pronunciations": {}, "keybindings": {}}, f)
-    orca = session.start("orca", ["orca", "--debug-file=" + log.path])
+    if not shutil.which("orca"):
+        raise Failure("Orca cannot start: it is not installed (scripts/install-deps.sh test installs it)")
+    # The interpreter Orca's launcher names, which holds Orca's modules.
+    with open(shutil.which("orca"), "rb") as f:
+        first = f.readline().decode("utf-8", "replace")
+    words = first[2:].split() if first.startswith("#!") else []
+    if words and os.path.basename(words[0]) == "env":
+        words = words[1:]
+    interpreter = words[0] if words else "python3"
+    orca = session.start("orca", [interpreter, "-c", ORCA_LAUNCHER, "--debug-file=" + log.path])
     try:
         log.wait_for(["Screen reader on."], 0, "Orca's start", lambda: orca.poll() is None)
     except Failure as e:
