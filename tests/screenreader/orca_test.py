@@ -92,6 +92,10 @@ class OrcaLog:
                                   % (what, texts, heard, before))
                 self.changed.wait(min(left, 0.2))
 
+    def said(self, since, until):
+        with self.changed:
+            return self.spoken[since:until]
+
     def tail(self, n=40):
         with self.changed:
             return "\n".join(self.lines[-n:])
@@ -253,8 +257,12 @@ class Keyboard:
                                  capture_output=True)
             if run.returncode != 0:
                 raise Failure("xdotool could not press %s: %s" % (key, run.stderr.decode()))
-        self.log.wait_for(list(texts), since, "after " + keys, self.alive)
-        self.heard.append((keys, list(texts)))
+        at = self.log.wait_for(list(texts), since, "after " + keys, self.alive)
+        if not texts:
+            # Nothing is awaited: what Orca says in a moment, for the report.
+            time.sleep(0.5)
+            at = self.log.mark()
+        self.heard.append((keys, self.log.said(since, at)))
 
     def focus_window(self, title, *texts):
         """Gives the window the focus, as a desktop does when the window that had it closes:
@@ -264,8 +272,8 @@ class Keyboard:
                              env=self.session.env, timeout=WAIT, capture_output=True)
         if run.returncode != 0:
             raise Failure("xdotool could not focus %s: %s" % (title, run.stderr.decode()))
-        self.log.wait_for(list(texts), since, "focusing " + title, self.alive)
-        self.heard.append(("(the focus back to %s)" % title, list(texts)))
+        at = self.log.wait_for(list(texts), since, "focusing " + title, self.alive)
+        self.heard.append(("(the focus back to %s)" % title, self.log.said(since, at)))
 
 
     def wheel(self, title, x, y, notches, *texts):
@@ -284,8 +292,8 @@ class Keyboard:
         if run.returncode != 0:
             raise Failure("xdotool could not turn the wheel: %s" % run.stderr.decode())
         what = "the wheel %s over %s (%d, %d)" % ("down" if notches > 0 else "up", title, x, y)
-        self.log.wait_for(list(texts), since, what, self.alive)
-        self.heard.append(("(%s)" % what, list(texts)))
+        at = self.log.wait_for(list(texts), since, what, self.alive)
+        self.heard.append(("(%s)" % what, self.log.said(since, at)))
 
 
 def wait_for_file(path, what):
