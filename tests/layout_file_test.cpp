@@ -8,6 +8,7 @@
 #include "app/Unit3.h"
 #include "record/RecordReader.h"
 #include "record/Encoder.h"
+#include "record/MemoryStream.h"
 #include "support/BuildKind.h"
 #include "support/Fixtures.h"
 #include "support/RecordBytes.h"
@@ -856,6 +857,58 @@ TEST_F(LayoutFileTest, FailedSaveKeepsTheOldFile) {
     EXPECT_TRUE(boxes_.Shown().empty());
     EXPECT_EQ(ReadBytes(path), kept);
     EXPECT_NE(kept, saved);
+}
+
+// Save and Load share one size limit: Save writes no file that Load would
+// refuse. A layout of exactly the limit is written and loaded; one byte more
+// is refused by Save with its own message, before the old file is touched, the
+// tool window left open, and by Load (a file padded by one byte) with its
+// message and nothing applied.
+TEST_F(LayoutFileTest, LayoutPastTheSizeLimitIsRefusedBySaveAsLoadWouldRefuseIt) {
+    const size_t limit = TMemoryStream::kMaxFileSize;
+    const std::string path = LayoutFile();
+    ShowTool();
+    Form3->Memo1->SetText(std::string(1000, 'x'));
+    Save();
+    const size_t small = ReadBytes(path).size();
+    // The memo's one line is a long text: the file grows byte for byte with it.
+    const std::string atTheLimit(1000 + (limit - small), 'x');
+
+    ShowTool();
+    Form3->Memo1->SetText(atTheLimit);
+    Save();
+    EXPECT_TRUE(boxes_.Texts().empty());
+    RecordBytes whole = ReadBytes(path);
+    EXPECT_EQ(whole.size(), limit);
+
+    ShowTool();
+    Form3->Memo1->SetText(atTheLimit + "x");
+    boxes_.Clear();
+    Save();
+    EXPECT_EQ(boxes_.Texts(), std::vector<std::string>{CreateError()});
+    EXPECT_TRUE(Tool().Visible());
+    EXPECT_TRUE(ReadBytes(path) == whole) << "the old file as it was";
+    EXPECT_EQ(FolderEntries(Folder()), std::vector<std::string>{"ComStyle.cs"});
+
+    Form3->Memo1->SetText("short");
+    boxes_.Clear();
+    Load();
+    EXPECT_TRUE(boxes_.Texts().empty());
+    EXPECT_EQ(Form3->Memo1->Lines()->Count(), 1);
+    EXPECT_TRUE(Form3->Memo1->Lines()->Count() == 1 && Form3->Memo1->Lines()->Get(0) == atTheLimit)
+        << "the memo's line after the load has " << Form3->Memo1->Text().size() << " bytes";
+
+    // Bytes after the last record are otherwise ignored; past the limit they are not read.
+    whole.push_back(0);
+    WriteBytes(path, whole);
+    ShowTool();
+    Form3->Memo1->SetText("short");
+    std::vector<RecordBytes> before = RecordsOfSavedControls();
+    boxes_.Clear();
+    Load();
+    EXPECT_EQ(boxes_.Texts(), std::vector<std::string>{"Out of memory while expanding memory stream."});
+    EXPECT_TRUE(Tool().Visible());
+    ExpectSameRecords(RecordsOfSavedControls(), before);
 }
 
 // A save writes only where a regular file or nothing stands, also at the end

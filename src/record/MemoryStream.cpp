@@ -3,6 +3,7 @@
 #include "record/Encoder.h"
 #include "toolkit/FileIO.h"
 #include "toolkit/SysUtils.h"
+#include "toolkit/TextCodec.h"
 
 #include <algorithm>
 #include <cstring>
@@ -46,7 +47,11 @@ void TMemoryStream::Clear() {
     position_ = 0;
 }
 
-void TMemoryStream::SaveToFile(const std::string& fileName) const { WriteFileAtomically(fileName, data_); }
+void TMemoryStream::SaveToFile(const std::string& fileName) const {
+    // What Load would refuse is not written: the old file, which Load takes, stays.
+    if (data_.size() > kMaxFileSize) throw EFCreateError(Format(msg::CreateError, {SystemToBig5(fileName)}));
+    WriteFileAtomically(fileName, data_);
+}
 
 void TMemoryStream::LoadFromFile(const std::string& fileName) {
     std::vector<uint8_t> bytes;

@@ -28,16 +28,18 @@ public:
     void Clear();
 
     // The whole content into a file, whatever the position; EFCreateError when
-    // it cannot be written. The old file stays as it was until the new one is whole.
+    // it cannot be written, or when it holds more than kMaxFileSize, which
+    // LoadFromFile would refuse. The old file stays as it was until the new one is whole.
     void SaveToFile(const std::string& fileName) const;
     // The file's bytes in place of the content; the position stays. EFOpenError
     // when it cannot be read, EStreamError "Out of memory while expanding memory
     // stream" when it does not fit or holds more than kMaxFileSize; either way
     // the content stays.
     void LoadFromFile(const std::string& fileName);
-    // Twice the largest layout file a session could make (a list of a million
-    // lines is some 8 MB), and small enough that checking one stays within
-    // a few hundred megabytes.
+    // The largest file that Save writes and Load reads: twice the largest
+    // layout file a session could make (a list of a million lines is some
+    // 8 MB), and small enough that checking one stays within a few hundred
+    // megabytes.
     static constexpr size_t kMaxFileSize = size_t{32} << 20;
 
     // The record of one component at the position.
