@@ -217,6 +217,16 @@ TEST_F(LayoutFilePlaceTest, HelpOfAnInstalledCopyNamesTheStateFolder) {
     EXPECT_NE(installed.Out.find("\n  " + Root() + "/state/morvane/ComStyle.cs\n"), std::string::npos)
         << installed.Out;
     EXPECT_FALSE(Exists(Root() + "/state")) << "the folder is made by the first save only";
+
+    // A state folder whose name is not UTF-8 is shown with the bytes that are
+    // not escaped, as a terminal can show it; UTF-8 stays as it is.
+    TProcessRun odd = RunAsUser("/bin/sh",
+                                {"-c", "XDG_STATE_HOME=\"$(printf '%s/st\\377\\001\\303\\251' \"$1\")\" exec \"$2\" --help", "sh",
+                                 QString::fromStdString(Root()), copy},
+                                env);
+    EXPECT_EQ(odd.Exit, 0) << odd.Out;
+    EXPECT_NE(odd.Out.find("\n  " + Root() + "/st\\xFF\\x01\xC3\xA9/morvane/ComStyle.cs\n"), std::string::npos)
+        << odd.Out;
 }
 
 

@@ -448,6 +448,31 @@ TEST_F(LayoutToolTest, DiffJsonGivesEachDifferenceAsAnObjectALine) {
     EXPECT_EQ(r.Out, "");
 }
 
+// A file that does not decode is no usage error: diff says so and gives status
+// 1, as its manual page has it, whichever of the two it is.
+TEST_F(LayoutToolTest, DiffOfAFileThatDoesNotDecodeGivesStatus1) {
+    RecordBytes file = SavedFile();
+    const std::string whole = Put("whole.cs", file);
+    const std::string cut = Put("cut.cs", RecordBytes(file.begin(), file.begin() + 100));
+    for (const auto& pair : {std::vector<std::string>{whole, cut}, std::vector<std::string>{cut, whole}}) {
+        SCOPED_TRACE(pair[0] + " " + pair[1]);
+        ToolResult r = RunTool({"diff", pair[0], pair[1]});
+        EXPECT_EQ(r.Status, 1);
+        EXPECT_EQ(r.Out, "");
+        EXPECT_EQ(r.Err.rfind("morvane-layout: " + cut + " does not decode: record ", 0), 0u) << r.Err;
+        EXPECT_EQ(std::count(r.Err.begin(), r.Err.end(), '\n'), 1) << r.Err;
+    }
+}
+
+// '-' as the file to build is standard output, as '-' as the text is standard input.
+TEST_F(LayoutToolTest, BuildToDashWritesTheLayoutFileToStandardOutput) {
+    RecordBytes file = SavedFile();
+    ToolResult r = RunTool({"build", "-", "-o", "-"}, Dumped(file));
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    EXPECT_TRUE(RecordBytes(r.Out.begin(), r.Out.end()) == file) << r.Out.size() << " bytes out";
+    EXPECT_FALSE(QFileInfo::exists("-")) << "no file named -";
+}
+
 TEST_F(LayoutToolTest, AFileLeftOutIsTheLayoutFileOfTheProgramBesideTheTool) {
     RecordBytes file = SavedFile();
     const std::string copy = Folder() + "/morvane-layout";

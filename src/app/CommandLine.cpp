@@ -3,6 +3,7 @@
 #include "app/LayoutFilePlace.h"
 #include "app/LayoutReset.h"
 #include "app/Version.h"
+#include "toolkit/SysUtils.h"
 #include "toolkit/UserFilePlace.h"
 
 #include <cstdio>
@@ -20,7 +21,7 @@ std::string HelpText() {
            "control to the layout file, to restore it later, also in a later run.\n"
            "\n"
            "Layout file of this run:\n"
-           "  " + LayoutFileFor(RunningProgramPath()) + "\n"
+           "  " + SystemToTerminal(LayoutFileFor(RunningProgramPath())) + "\n"
            "\n"
            "Options:\n"
            "  -h, --help       show this text and exit\n"

@@ -20,7 +20,8 @@ constexpr const char* kHelp =
     "An error in the text is told with its line and column, and then nothing is\n"
     "written (status 1). FILE is replaced whole or not at all, as Save does.\n"
     "\n"
-    "  -o, --output FILE   the layout file to write\n";
+    "  -o, --output FILE   the layout file to write ('-' writes it to standard\n"
+    "                      output)\n";
 
 std::string ReadText(const std::string& name) {
     if (name != "-") {
@@ -59,6 +60,10 @@ int BuildCommand(const TArguments& args) {
         std::fprintf(stderr, "%s:%d:%d: %s\n", textName == "-" ? "<stdin>" : textName.c_str(), e.Line, e.Column,
                      e.Message.c_str());
         return 1;
+    }
+    if (output->second == "-") {
+        WriteOut(std::string(bytes.begin(), bytes.end()));
+        return 0;
     }
     try {
         WriteFileAtomically(output->second, bytes);

@@ -5,6 +5,8 @@
 #include "record/RecordReader.h"
 #include "toolkit/TextCodec.h"
 
+#include <cstdio>
+
 namespace {
 
 constexpr const char* kHelp =
@@ -15,17 +17,24 @@ constexpr const char* kHelp =
     "and the records that one file has and the other has not. Values are compared\n"
     "as the state they give: 5 written in 16 bits equals 5 written in 8.\n"
     "\n"
-    "Status 0 when the files hold the same state, 1 when they differ.\n"
+    "Status 0 when the files hold the same state, 1 when they differ or one of\n"
+    "them does not decode.\n"
     "  --json   each difference as a JSON object on a line of its own\n"
     "B left out: the layout file of the morvane beside this tool.\n";
+
+// A file that does not decode: told on standard error, status 1, as for a
+// file that would not load.
+struct EUndecodable {
+    std::string Message;
+};
 
 TDecodedFile Decoded(const std::string& file) {
     std::vector<uint8_t> bytes = ReadToolFile(file);
     TDecodedFile decoded = DecodeRecords(bytes.data(), bytes.size());
     if (decoded.Failure)
-        throw EToolError{file + " does not decode: record " + std::to_string(decoded.Records.size() + 1) +
-                         " at offset " + std::to_string(decoded.Failure->Offset) + ": " +
-                         FromBig5(decoded.Failure->Message).toStdString()};
+        throw EUndecodable{file + " does not decode: record " + std::to_string(decoded.Records.size() + 1) +
+                           " at offset " + std::to_string(decoded.Failure->Offset) + ": " +
+                           FromBig5(decoded.Failure->Message).toStdString()};
     return decoded;
 }
 
@@ -37,7 +46,14 @@ int DiffCommand(const TArguments& args, int& argc, char** argv) {
     if (line.Files.empty() || line.Files.size() > 2) throw EToolError{"diff: give two layout files (or one, and the program's)"};
     const std::string fileA = line.Files[0];
     const std::string fileB = line.Files.size() == 2 ? line.Files[1] : DefaultLayoutFile();
-    TDecodedFile a = Decoded(fileA), b = Decoded(fileB);
+    TDecodedFile a, b;
+    try {
+        a = Decoded(fileA);
+        b = Decoded(fileB);
+    } catch (const EUndecodable& e) {
+        std::fprintf(stderr, "morvane-layout: %s\n", e.Message.c_str());
+        return 1;
+    }
 
     // Records are named by the window of the control in their place.
     std::vector<std::string> windows;

@@ -141,3 +141,42 @@ bool FileExists(const std::string& path) {
     // Only a regular file counts: reading a pipe or a device of that name could block the program.
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
+
+std::string SystemToTerminal(std::string_view bytes) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(bytes.size());
+    auto escape = [&out](unsigned char b) {
+        out += "\\x";
+        out += kHex[b >> 4];
+        out += kHex[b & 0x0F];
+    };
+    for (size_t i = 0; i < bytes.size();) {
+        auto b = static_cast<unsigned char>(bytes[i]);
+        if (b < 0x80) {
+            if (b < 0x20 || b == 0x7F) escape(b);
+            else out += static_cast<char>(b);
+            ++i;
+            continue;
+        }
+        // The length of a well-formed sequence, and the range of its second byte.
+        size_t length = 0;
+        unsigned char low = 0x80, high = 0xBF;
+        if (b >= 0xC2 && b <= 0xDF) length = 2;
+        else if (b >= 0xE0 && b <= 0xEF) length = 3, low = b == 0xE0 ? 0xA0 : 0x80, high = b == 0xED ? 0x9F : 0xBF;
+        else if (b >= 0xF0 && b <= 0xF4) length = 4, low = b == 0xF0 ? 0x90 : 0x80, high = b == 0xF4 ? 0x8F : 0xBF;
+        bool whole = length > 0 && i + length <= bytes.size();
+        for (size_t k = 1; whole && k < length; ++k) {
+            auto c = static_cast<unsigned char>(bytes[i + k]);
+            whole = k == 1 ? c >= low && c <= high : c >= 0x80 && c <= 0xBF;
+        }
+        if (!whole) {
+            escape(b);
+            ++i;
+            continue;
+        }
+        out.append(bytes.substr(i, length));
+        i += length;
+    }
+    return out;
+}

@@ -23,6 +23,10 @@ bool IsValidIdent(std::string_view name);
 // A name read from a file, fit for a message: every byte that is not a
 // printable ASCII character is shown as \xHH.
 std::string Printable(std::string_view name);
+// A file name as the system spells it, for a terminal: what decodes as the
+// system's encoding (UTF-8) stays as it is, and each other byte, as each
+// control character, is shown as \xHH.
+std::string SystemToTerminal(std::string_view bytes);
 
 // Everything up to and including the last "/"; the part after it.
 std::string ExtractFilePath(std::string_view path);
