@@ -1,14 +1,25 @@
 // The windows under a dark and a light desktop theme: each follows the
-// application's palette, and every caption stays readable on its background.
+// application's palette, and every caption stays readable on its background;
+// under a dark one the arrows stand on their buttons' faces and the radio
+// buttons' and list boxes' edges stay visible in the theme's colours.
 
+#include "app/Unit1.h"
+#include "app/Unit2.h"
+#include "app/Unit3.h"
 #include "support/Fixtures.h"
 #include "toolkit/Application.h"
 #include "toolkit/Buttons.h"
 #include "toolkit/Form.h"
 #include "toolkit/GroupBox.h"
 #include "toolkit/Label.h"
+#include "toolkit/ListBox.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QToolButton>
 #include <QHash>
 #include <QImage>
 #include <QPalette>
@@ -137,6 +148,118 @@ TEST_F(ColoursTest, AFixedColourStaysAsStoredUnderAnyTheme) {
     EXPECT_EQ(picture.pixel(1, 1), qRgb(0xFF, 0xFF, 0));
     EXPECT_EQ(r.background, qRgb(0xFF, 0xFF, 0));
     EXPECT_GE(r.contrast, 4.5);  // navy on yellow; the dark theme's light text would give about 1.1
+}
+
+// A dark scheme whose light colour, for bevels, is bright on its dark window,
+// as qt6ct's "darker" has it.
+QPalette DarkerScheme() {
+    QPalette p = ThemePalette(true);
+    for (auto group : {QPalette::Active, QPalette::Inactive}) p.setColor(group, QPalette::Light, QColor(0x97, 0x97, 0x97));
+    return p;
+}
+
+class DarkThemeTest : public ProgramTest {
+protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        old_ = QApplication::palette();
+        QApplication::setPalette(DarkerScheme());
+        QCoreApplication::processEvents();
+    }
+    void TearDown() override {
+        QApplication::setPalette(old_);
+        ProgramTest::TearDown();
+    }
+    static QImage Picture(const TControl& c) {
+        return WidgetOf(c)->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
+    QPalette old_;
+};
+
+// The glyphs' background is white, the colour of their bottom-left pixel: it
+// is transparent, and the button's face shows through it; the glyph keeps its
+// bytes, those of its picture file.
+TEST_F(DarkThemeTest, EachArrowStandsOnItsButtonsFaceWithItsGlyphsBytesUnchanged) {
+    Form1->Button2->Click();
+    QCoreApplication::processEvents();
+    struct Arrow {
+        TSpeedButton* button;
+        const char* file;
+    };
+    const Arrow arrows[] = {{ComponentChangeForm->btnComponentUp, ":/glyphs/arrow-up.bmp"},
+                            {ComponentChangeForm->btnComponentDown, ":/glyphs/arrow-down.bmp"},
+                            {ComponentChangeForm->btnComponentLeft, ":/glyphs/arrow-left.bmp"},
+                            {ComponentChangeForm->btnComponentRight, ":/glyphs/arrow-right.bmp"}};
+    for (const Arrow& arrow : arrows) {
+        SCOPED_TRACE(arrow.button->Name());
+        QFile file(QString::fromLatin1(arrow.file));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(arrow.button->Glyph()->BmpBytes(), file.readAll().toStdString());
+        QImage picture = Picture(*arrow.button);
+        int white = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) white += Luminance(picture.pixel(x, y)) > 0.6;
+        EXPECT_EQ(white, 0) << "pixels of the glyph's white background on the dark button";
+        // The button's face without its glyph: only the arrow's own pixels may differ from it.
+        auto* w = qobject_cast<QToolButton*>(WidgetOf(*arrow.button));
+        ASSERT_NE(w, nullptr);
+        QIcon icon = w->icon();
+        w->setIcon(QIcon());
+        QImage face = Picture(*arrow.button);
+        w->setIcon(icon);
+        QImage glyph = QImage::fromData(QByteArray::fromStdString(arrow.button->Glyph()->BmpBytes()), "BMP");
+        ASSERT_FALSE(glyph.isNull());
+        int drawn = 0, differing = 0;
+        for (int y = 0; y < glyph.height(); ++y)
+            for (int x = 0; x < glyph.width(); ++x) drawn += glyph.pixel(x, y) != glyph.pixel(0, glyph.height() - 1);
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) differing += picture.pixel(x, y) != face.pixel(x, y);
+        EXPECT_GT(differing, 0) << "no arrow";
+        EXPECT_LE(differing, drawn) << "pixels off the button's face, of a glyph with " << drawn << " arrow pixels";
+    }
+}
+
+// An unchecked radio button's ring stands out from the window round it and
+// from the base colour inside it.
+TEST_F(DarkThemeTest, ARadioButtonsRingStandsOutFromTheWindowAndItsBase) {
+    Form1->Button2->Click();
+    QCoreApplication::processEvents();
+    TRadioButton* radio = ComponentChangeForm->RBSizeChange;
+    ASSERT_FALSE(radio->Checked());
+    auto* w = qobject_cast<QRadioButton*>(WidgetOf(*radio));
+    ASSERT_NE(w, nullptr);
+    QStyleOptionButton option;
+    option.initFrom(w);
+    QRect mark = w->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, w) & w->rect();
+    QImage picture = Picture(*radio);
+    QRgb window = QApplication::palette().color(QPalette::Window).rgb();
+    QRgb base = QApplication::palette().color(QPalette::Base).rgb();
+    double best = 1;
+    for (int y = mark.top(); y <= mark.bottom(); ++y)
+        for (int x = mark.left(); x <= mark.right(); ++x) {
+            QRgb pixel = picture.pixel(x, y);
+            best = std::max(best, std::min(Contrast(pixel, window), Contrast(pixel, base)));
+        }
+    EXPECT_GE(best, 1.5) << "the ring's most distinct pixel, against the window or the base, whichever is nearer";
+}
+
+// A list box's frame is a ring of one colour, the theme's panel edge, which
+// stands out from the window: no bevel with the scheme's bright light colour
+// at the bottom and right.
+TEST_F(DarkThemeTest, AListBoxsFrameIsOneVisibleRingWithNoBrightEdge) {
+    Form1->Button2->Click();
+    QCoreApplication::processEvents();
+    for (TListBox* list : {Form3->ListBox1, ComponentChangeForm->LBComponentSelect}) {
+        SCOPED_TRACE(list->Name());
+        QImage picture = Picture(*list);
+        int w = picture.width(), h = picture.height();
+        QRgb top = picture.pixel(w / 2, 0);
+        EXPECT_EQ(picture.pixel(w / 2, h - 1), top) << "bottom edge";
+        EXPECT_EQ(picture.pixel(w - 1, h / 2), top) << "right edge";
+        EXPECT_EQ(picture.pixel(0, h / 2), top) << "left edge";
+        EXPECT_GE(Contrast(top, QApplication::palette().color(QPalette::Window).rgb()), 1.5) << std::hex << top;
+        EXPECT_LT(Luminance(top), Luminance(QApplication::palette().color(QPalette::Light).rgb()));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, ColoursTest, ::testing::Values(true, false),

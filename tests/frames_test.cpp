@@ -118,4 +118,55 @@ TEST(FrameTest, EveryFramedControlShowsAllFourEdgesAtEachScaleFactor) {
     }
 }
 
+// A group box's caption stands on its frame's top line, on a ground of the
+// window's colour that covers the caption and a margin of 2 pixels each side,
+// and no more: the line shows on both sides of it, also where the caption
+// ("Component Modify") is nearly as wide as its box, at each scale factor.
+// The covered part is where the line's device pixels differ between the box
+// with its caption and without.
+TEST(FrameTest, AGroupBoxCaptionCoversTheTopLineOnlyForItsWidthAndMarginAtEachScaleFactor) {
+    const char* scales[] = {"1", "1.25", "1.5", "1.75", "2"};
+    const QStringList boxes = {QStringLiteral("ComponentChangeForm.GBFontStyle"),
+                               QStringLiteral("ComponentChangeForm.GBComponentPos")};
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const char* scale : scales) {
+        SCOPED_TRACE(std::string("scale ") + scale);
+        QString folder = dir.filePath(QStringLiteral("at-") + QString::fromLatin1(scale));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        QStringList arguments{folder};
+        // With the caption first: the picture without it clears it.
+        for (const QString& box : boxes) arguments << box + QStringLiteral("+caption") << box;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::fromLatin1(scale));
+        QProcess child;
+        child.setProcessEnvironment(env);
+        TProcessRun run = RunToEnd(child, QStringLiteral(MORVANE_FRAME_PROBE), arguments);
+        ASSERT_EQ(run.Exit, 0) << run.Err;
+        double ratio = std::atof(scale);
+        for (const QString& box : boxes) {
+            SCOPED_TRACE(box.toStdString());
+            QImage with(folder + QLatin1Char('/') + box + QStringLiteral("+caption.png"));
+            QImage without(folder + QLatin1Char('/') + box + QStringLiteral(".png"));
+            ASSERT_FALSE(with.isNull() || without.isNull());
+            ASSERT_EQ(with.size(), without.size());
+            int captionWidth = Value(run.Out, box + QStringLiteral("+caption.width")).toInt();
+            ASSERT_GT(captionWidth, 0) << run.Out;
+            // The top line: the first rows of the frame, as deep as a line of two layout pixels.
+            int first = with.width(), last = -1;
+            for (int y = 0; y < int(std::ceil(2 * ratio)); ++y)
+                for (int x = 0; x < with.width(); ++x)
+                    if (with.pixel(x, y) != without.pixel(x, y)) first = std::min(first, x), last = std::max(last, x);
+            ASSERT_GE(last, first) << "the caption covers none of the top line";
+            EXPECT_LE(last - first + 1, int(std::ceil((captionWidth + 4) * ratio)) + 1)
+                << "covered from " << first << " to " << last << " for a caption " << captionWidth << " wide";
+            EXPECT_GE(first, int(std::floor(4 * ratio))) << "the line shows left of the caption";
+            // Right of it, before the corner's two vertical lines, at least a layout pixel of the top line.
+            EXPECT_LT(last, with.width() - int(std::ceil(3 * ratio)))
+                << "the line shows right of the caption; covered to " << last << " of " << with.width();
+        }
+    }
+}
+
 }  // namespace

@@ -129,6 +129,21 @@ private:
     }
 };
 
+// A glyph as a speed button shows it: the colour of its bottom-left pixel,
+// its background, is transparent, so that the picture stands on the button's
+// own face in any theme. The glyph itself keeps its bytes.
+QImage WithTransparentColour(const QImage& glyph) {
+    if (glyph.isNull()) return glyph;
+    QImage shown = glyph.convertToFormat(QImage::Format_ARGB32);
+    QRgb background = shown.pixel(0, shown.height() - 1) & RGB_MASK;
+    for (int y = 0; y < shown.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(shown.scanLine(y));
+        for (int x = 0; x < shown.width(); ++x)
+            if ((line[x] & RGB_MASK) == background) line[x] = 0;
+    }
+    return shown;
+}
+
 class SpeedButtonPeer : public TTypedPeer<TSpeedButton, QToolButton> {
 public:
     explicit SpeedButtonPeer(TSpeedButton& button) : TTypedPeer(button) {
@@ -153,7 +168,7 @@ protected:
             const std::string& bmp = button.Glyph()->BmpBytes();
             QImage image = QImage::fromData(reinterpret_cast<const uchar*>(bmp.data()), static_cast<int>(bmp.size()),
                                             "BMP");
-            w->setIcon(QIcon(QPixmap::fromImage(image)));
+            w->setIcon(QIcon(QPixmap::fromImage(WithTransparentColour(image))));
             w->setIconSize(image.size());
         }
         return false;

@@ -46,8 +46,10 @@ public:
           model_(new TStringsModel(*list.Items(), [this] { return Control().ItemHeight(); }, Widget())) {
         QListView* w = Widget();
         w->setModel(model_);
-        // A sunken 2-pixel border, so that the viewport is the list box's client area.
-        w->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
+        // The style's 2-pixel border (the viewport is the list box's client
+        // area), ringed in the theme's panel colour as a memo is: a bevel in
+        // the palette's light colour would stand out bright in a dark theme.
+        w->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
         w->setUniformItemSizes(true);
         w->setEditTriggers(QAbstractItemView::NoEditTriggers);
         w->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
