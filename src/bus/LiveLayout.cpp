@@ -1,6 +1,8 @@
 #include "bus/LiveLayout.h"
 
 #include "app/Unit2.h"
+#include "app/ControlRecords.h"
+#include "layouttool/EntryStates.h"
 #include "layouttool/LayoutDifference.h"
 #include "layouttool/LayoutJson.h"
 #include "layouttool/LayoutTextParser.h"
@@ -16,6 +18,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -42,6 +45,7 @@ struct TBothSides {
     TDecodedFile Other;
     TDecodedFile Running;
     std::vector<std::string> Windows;
+    std::vector<TControl*> Controls;  // null where the other side's record stands
 };
 
 void LeaveOut(TComponentRecord& record, const std::vector<std::string>& paths) {
@@ -65,6 +69,7 @@ TBothSides RunningAgainst(const TDecodedFile& other) {
         if (place >= sides.Other.Records.size()) return;
         sides.Running.Records.push_back(sides.Other.Records[place]);
         sides.Windows.push_back(window);
+        sides.Controls.push_back(nullptr);
     };
     for (int form = 1; form < Application->ComponentCount(); ++form) {
         TComponent* window = Application->Components(form);
@@ -82,6 +87,7 @@ TBothSides RunningAgainst(const TDecodedFile& other) {
             if (place < sides.Other.Records.size()) LeaveOut(sides.Other.Records[place].Record, it->second);
             sides.Running.Records.push_back(std::move(record));
             sides.Windows.push_back(window->Name());
+            sides.Controls.push_back(control);
         }
         if (window != ComponentChangeForm || ComponentChangeForm->ComponentLists) continue;
         for (int list = 1; list < Application->ComponentCount(); ++list) sameAsOther(window->Name());
@@ -171,6 +177,80 @@ bool RunningDiffersFromFile() {
         // A file that cannot be read or does not decode holds nothing the controls could equal.
         return true;
     }
+}
+
+std::vector<TRunningChange> RunningChanges() {
+    TBothSides sides = RunningAgainst(LayoutFileRecords());
+    std::vector<TRunningChange> changes;
+    const size_t common = std::min(sides.Other.Records.size(), sides.Running.Records.size());
+    const std::string file = FromBig5(SystemToBig5(ComponentChangeForm->LayoutFileName)).toStdString();
+    for (size_t i = 0; i < std::max(sides.Other.Records.size(), sides.Running.Records.size()); ++i) {
+        if (i >= common) {
+            // A record that only one side has: told as the whole difference tells it.
+            TDecodedFile a, b;
+            if (i < sides.Other.Records.size()) a.Records.push_back(sides.Other.Records[i]);
+            else b.Records.push_back(sides.Running.Records[i]);
+            std::string line = LayoutDifference(a, b, {}, file, kRunningSide);
+            changes.push_back({line.substr(0, line.size() - 1), nullptr, {}, false});
+            continue;
+        }
+        TDecodedFile a, b;
+        a.Records.push_back(sides.Other.Records[i]);
+        b.Records.push_back(sides.Running.Records[i]);
+        std::string lines = LayoutDifference(a, b, {sides.Windows[i]}, file, kRunningSide);
+        const std::string label = PlaceLabel(sides.Windows[i], static_cast<int>(i) + 1, sides.Other.Records[i].Record) + ".";
+        for (size_t from = 0; from < lines.size();) {
+            size_t end = lines.find('\n', from);
+            std::string line = lines.substr(from, end - from);
+            from = end + 1;
+            TRunningChange change{line, sides.Controls[i], {}, false};
+            size_t colon = line.find(": ", label.size());
+            if (line.rfind(label, 0) == 0 && colon != std::string::npos && change.Control) {
+                change.Key = line.substr(label.size(), colon - label.size());
+                change.TakesBack = true;
+            }
+            changes.push_back(std::move(change));
+        }
+    }
+    return changes;
+}
+
+void TakeBack(const TRunningChange& change) {
+    if (!change.TakesBack || !change.Control) return;
+    TControl& control = *change.Control;
+    const TDecodedFile& file = LayoutFileRecords();
+    // The control's place in the file: the places of Load's walk.
+    size_t place = 0;
+    bool found = false;
+    ForEachSavedControl([&](TControl& c) {
+        if (&c == &control) found = true;
+        else if (!found) ++place;
+    });
+    if (!found || place >= file.Records.size()) return;
+    std::vector<uint8_t> now = EncodeRecord(control);
+    TDecodedFile running = DecodeRecords(now.data(), now.size());
+    if (running.Records.size() != 1) return;
+    TComponentRecord target = running.Records[0].Record;
+    const TComponentRecord& saved = file.Records[place].Record;
+    auto index = [](const TComponentRecord& record, const std::string& key) -> int {
+        for (const TEntryState& e : EntryStates(record))
+            if (e.Key == key) return static_cast<int>(e.Entry - record.Entries.data());
+        return -1;
+    };
+    int inTarget = index(target, change.Key), inSaved = index(saved, change.Key);
+    if (inSaved >= 0 && inTarget >= 0) target.Entries[static_cast<size_t>(inTarget)] = saved.Entries[static_cast<size_t>(inSaved)];
+    else if (inSaved >= 0) target.Entries.push_back(saved.Entries[static_cast<size_t>(inSaved)]);
+    else if (inTarget >= 0) target.Entries.erase(target.Entries.begin() + inTarget);
+    else return;
+    std::vector<TWatchedControl> watched;
+    std::function<void(TControl*)> watch = [&](TControl* c) {
+        watched.push_back({c, {}});
+        if (auto* win = dynamic_cast<TWinControl*>(c))
+            for (int i = 0; i < win->ControlCount(); ++i) watch(win->Controls(i));
+    };
+    watch(&control);
+    TChangeHistory::TCommand recorded(ComponentChangeForm->History, std::move(watched));
+    ApplyDifference(DifferenceBetween(now, EncodeRecordTree(target), control));
 }
 
 void ApplyLayoutText(const std::string& utf8) {

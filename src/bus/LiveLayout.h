@@ -4,6 +4,7 @@
 // beside the tool window's own commands.
 
 #include <string>
+#include <vector>
 
 // The records of every control as a Save would write them now, as
 // 'morvane-layout dump' prints them (json: as 'dump --json'). With the tool
@@ -23,6 +24,21 @@ std::string RunningDifference();
 std::string RunningDifferenceFromText(const std::string& utf8, const std::string& label);
 // Whether RunningDifference has a line; false also when there is no file to compare.
 bool RunningDiffersFromFile();
+
+class TControl;
+
+// One line of RunningDifference, with the control and the entry it tells of.
+struct TRunningChange {
+    std::string Line;
+    TControl* Control = nullptr;
+    std::string Key;         // the entry's path as the line names it ("#2" for a second one)
+    bool TakesBack = false;  // a line of one entry, which can be set back alone
+};
+// The lines of RunningDifference, in its order. Raises what it raises.
+std::vector<TRunningChange> RunningChanges();
+// Sets the entry of one line back to the layout file's value (or to what its
+// absence stands for), as one step of undo.
+void TakeBack(const TRunningChange& change);
 
 // Records in the layout tool's text syntax applied as Load applies a file:
 // at most the size of a layout file, parsed within Load's memory budget,
