@@ -330,6 +330,14 @@ def run(program, work):
         keys.press("Tab", "修改畫面的資料 push button.")
         keys.press("Return", "ComponentChangeForm frame.", "Window editable combo box.")
 
+        # Orca's flat review, line by line from the focused Window box down (KP_8, then KP_9).
+        keys.press("KP_Up", "Window")
+        for line in ["Components", "selected Normal selected Position Move",
+                     "not selected Blod Size Select not selected Size Change", "Up",
+                     "not selected Italic Font size", "Left 1 Right", "not selected Underline", "Setting",
+                     "not selected StrikeOut Down", "Save Load"]:
+            keys.press("KP_Page_Up", line)
+
         # Once round the tool window with the Tab key: each control's name and role.
         keys.press("Tab", "Components.", "list.")
         keys.press("Tab", "Font Style Select panel.", "Font size editable combo box.", "8.")
