@@ -302,8 +302,8 @@ TEST_F(RecordFormatTest, IntegersTakeTheSmallestCodeThatHoldsThem) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.value);
         Form3->Button1->SetLeft(row.value);
-        // The worked record with another value after "Left" (bytes 25 to 27 there).
-        EXPECT_EQ(EncodeRecord(*Form3->Button1), Rec({Slice(worked, 0, 25), row.bytes, Slice(worked, 28, 83)}));
+        // The worked record with another value after "Left".
+        EXPECT_EQ(EncodeRecord(*Form3->Button1), ValueReplaced(worked, "Left", row.bytes.Bytes));
     }
 }
 
@@ -323,11 +323,12 @@ TEST_F(RecordFormatTest, TextsUpTo255BytesAreShortAndLongerOnesCarryAFourByteLen
         SCOPED_TRACE(row.length);
         std::string caption(row.length, 'x');
         Form3->Button1->SetCaption(caption);
-        // The worked record with another Caption (bytes 53 to 69 there).
+        // The worked record with another Caption.
         EXPECT_EQ(EncodeRecord(*Form3->Button1),
-                  Rec({Slice(worked, 0, 53), "Caption", row.head, RecordBytes(caption.begin(), caption.end()),
-                       Slice(worked, 70, 83)}));
+                  ValueReplaced(worked, "Caption", Rec({row.head, RecordBytes(caption.begin(), caption.end())})));
     }
     Form3->Button1->SetCaption("");
-    EXPECT_EQ(EncodeRecord(*Form3->Button1), Rec({Slice(worked, 0, 53), Slice(worked, 70, 83)}));
+    const size_t caption_entry = FindShortText(worked, "Caption");
+    EXPECT_EQ(EncodeRecord(*Form3->Button1),
+              Rec({Slice(worked, 0, caption_entry), Slice(worked, ValueOf(worked, "Caption").To, worked.size())}));
 }

@@ -224,9 +224,10 @@ TEST_F(RecordReaderTest, RecordCutAtEveryOffsetFailsWithTheMessageOfWhereItEnds)
         size_t from, to;  // the bytes of the entry's value
         const char* path;
     };
-    const Value values[] = {{25, 28, "Left"},    {32, 35, "Top"},      {41, 44, "Width"},
-                            {51, 53, "Height"}, {61, 70, "Caption"}, {79, 81, "TabOrder"}};
     const RecordBytes worked = WorkedRecord();
+    std::vector<Value> values;
+    for (const char* path : {"Left", "Top", "Width", "Height", "Caption", "TabOrder"})
+        values.push_back({ValueOf(worked, path).From, ValueOf(worked, path).To, path});
     TButton& button = *Form3->Button1;
     Disturb(button);
     const RecordBytes before = EncodeRecord(button);
@@ -269,6 +270,9 @@ TEST_F(RecordReaderTest, DamagedRecordsFailWithTheirMessageAndChangeNothing) {
     const RecordBytes up_head = Slice(up, 0, FindShortText(up, "Glyph.Data"));
     const RecordBytes huge{0xFF, 0xFF, 0xFF, 0xFF};
     auto button = [] () -> TControl& { return *Form3->Button1; };
+    const ValueBytes caption = ValueOf(worked, "Caption");
+    const size_t caption_entry = FindShortText(worked, "Caption");
+    const RecordBytes with_colour = WithEntry(worked, Rec({"Colour", {0x02, 0x01}}));
 
     const TRefusedRecord rows[] = {
         // Where a record should begin.
@@ -281,16 +285,16 @@ TEST_F(RecordReaderTest, DamagedRecordsFailWithTheirMessageAndChangeNothing) {
         {"class name longer than the data", button, Rec({kSignature, {0x40, 0x54, 0x42}}), "Stream read error"},
 
         // Value codes and kinds.
-        {"unknown value code 0x14", button, Replaced(worked, 25, 28, {0x14}), "Error reading Button1.Left: Invalid property value"},
-        {"unknown value code 0xFF", button, Replaced(worked, 25, 28, {0xFF}), "Error reading Button1.Left: Invalid property value"},
-        {"integer given a text", button, Replaced(worked, 25, 28, Rec({{0x06}, "x"})),
+        {"unknown value code 0x14", button, ValueReplaced(worked, "Left", {0x14}), "Error reading Button1.Left: Invalid property value"},
+        {"unknown value code 0xFF", button, ValueReplaced(worked, "Left", {0xFF}), "Error reading Button1.Left: Invalid property value"},
+        {"integer given a text", button, ValueReplaced(worked, "Left", Rec({{0x06}, "x"})),
          "Error reading Button1.Left: Invalid property value"},
-        {"integer given an identifier its type does not name", button, Replaced(worked, 25, 28, Rec({{0x07}, "clRed"})),
+        {"integer given an identifier its type does not name", button, ValueReplaced(worked, "Left", Rec({{0x07}, "clRed"})),
          "Error reading Button1.Left: Invalid property value"},
-        {"integer given true", button, Replaced(worked, 25, 28, {0x09}), "Error reading Button1.Left: Invalid property value"},
-        {"integer given a 64-bit integer", button, Replaced(worked, 25, 28, {0x13, 1, 0, 0, 0, 0, 0, 0, 0}),
+        {"integer given true", button, ValueReplaced(worked, "Left", {0x09}), "Error reading Button1.Left: Invalid property value"},
+        {"integer given a 64-bit integer", button, ValueReplaced(worked, "Left", {0x13, 1, 0, 0, 0, 0, 0, 0, 0}),
          "Error reading Button1.Left: Invalid property value"},
-        {"integer given a floating-point number", button, Replaced(worked, 25, 28, {0x05, 0, 0, 0, 0, 0, 0, 0, 0x80, 0xFF, 0x3F}),
+        {"integer given a floating-point number", button, ValueReplaced(worked, "Left", {0x05, 0, 0, 0, 0, 0, 0, 0, 0x80, 0xFF, 0x3F}),
          "Error reading Button1.Left: Invalid property value"},
         {"named integer given a name it does not have", button, WithEntry(worked, Rec({"Font.Color", {0x07}, "clNoSuchColour"})),
          "Error reading Button1.Font.Color: Invalid property value"},
@@ -320,13 +324,13 @@ TEST_F(RecordReaderTest, DamagedRecordsFailWithTheirMessageAndChangeNothing) {
          "Error reading Button1.Font.Style: Invalid property value"},
         {"set given a member it does not have", button, WithEntry(worked, Rec({"Font.Style", {0x0B}, "fsWide", {0x00}})),
          "Error reading Button1.Font.Style: Invalid property value"},
-        {"text given an integer", button, Replaced(worked, 61, 70, {0x02, 0x05}),
+        {"text given an integer", button, ValueReplaced(worked, "Caption", {0x02, 0x05}),
          "Error reading Button1.Caption: Invalid property value"},
-        {"text given an identifier", button, Replaced(worked, 61, 70, Rec({{0x07}, "Button1"})),
+        {"text given an identifier", button, ValueReplaced(worked, "Caption", Rec({{0x07}, "Button1"})),
          "Error reading Button1.Caption: Invalid property value"},
-        {"text given a wide text", button, Replaced(worked, 61, 70, {0x12, 0x01, 0x00, 0x00, 0x00, 0x41, 0x00}),
+        {"text given a wide text", button, ValueReplaced(worked, "Caption", {0x12, 0x01, 0x00, 0x00, 0x00, 0x41, 0x00}),
          "Error reading Button1.Caption: Invalid property value"},
-        {"wide text of a huge length: its kind is refused before its length", button, Replaced(worked, 61, 70, Rec({{0x12}, huge})),
+        {"wide text of a huge length: its kind is refused before its length", button, ValueReplaced(worked, "Caption", Rec({{0x12}, huge})),
          "Error reading Button1.Caption: Invalid property value"},
         {"object given nil", button, WithEntry(worked, Rec({"Font", {0x0D}})), "Error reading Button1.Font: Invalid property value"},
         {"object given a component's name", button, WithEntry(worked, Rec({"Font", {0x07}, "Button2"})),
@@ -366,7 +370,7 @@ TEST_F(RecordReaderTest, DamagedRecordsFailWithTheirMessageAndChangeNothing) {
          "Error reading Button1.Colour: Property does not exist"},
         {"missing property before an unknown value code", button, WithEntry(worked, Rec({"Colour", {0x14}})),
          "Error reading Button1.Colour: Property does not exist"},
-        {"missing property whose value is cut", button, Rec({Slice(worked, 0, 70), "Colour"}),
+        {"missing property whose value is cut", button, Rec({Slice(worked, 0, caption.To), "Colour"}),
          "Error reading Button1.Colour: Property does not exist"},
         {"font property the font does not have", button, WithEntry(worked, Rec({"Font.Strings", {0x01, 0x00}})),
          "Error reading Button1.Font.Strings: Property does not exist"},
@@ -392,27 +396,27 @@ TEST_F(RecordReaderTest, DamagedRecordsFailWithTheirMessageAndChangeNothing) {
          "A component named memo1 already exists"},
         {"name with a space", button, WorkedRecordNamed("Button 1"), "''Button 1'' is not a valid component name"},
         {"name starting with a digit", button, WorkedRecordNamed("1Button"), "''1Button'' is not a valid component name"},
-        {"taken name and a cut further on: the rename fails first", button, Slice(WorkedRecordNamed("Memo1"), 0, 62),
+        {"taken name and a cut further on: the rename fails first", button, Slice(WorkedRecordNamed("Memo1"), 0, caption.From + 1),
          "A component named Memo1 already exists"},
-        {"the record's name names the entry", button, Replaced(WorkedRecordNamed("Knob"), 22, 25, {0x14}),
+        {"the record's name names the entry", button, ValueReplaced(WorkedRecordNamed("Knob"), "Left", {0x14}),
          "Error reading Knob.Left: Invalid property value"},
-        {"an unnamed record names the control by its class", button, Replaced(WorkedRecordNamed(""), 18, 21, {0x14}),
+        {"an unnamed record names the control by its class", button, ValueReplaced(WorkedRecordNamed(""), "Left", {0x14}),
          "Error reading TButton.Left: Invalid property value"},
 
         // Order and structure.
         {"refused entry before a cut: the entry fails first", button,
-         Rec({Slice(worked, 0, 53), "Colour", {0x02, 0x01}, Slice(worked, 53, 64)}),
+         Rec({Slice(worked, 0, caption_entry), "Colour", {0x02, 0x01}, Slice(worked, caption_entry, caption.From + 3)}),
          "Error reading Button1.Colour: Property does not exist"},
-        {"child records", button, Rec({Slice(worked, 0, 82), "TButton", "Inner", {0x00}, {0x00}, {0x00}}),
+        {"child records", button, Rec({Slice(worked, 0, worked.size() - 1), "TButton", "Inner", {0x00}, {0x00}, {0x00}}),
          "Button1: a control record cannot hold the records of other controls"},
         {"child records after a refused entry: the entry fails first", button,
-         Rec({Slice(WithEntry(worked, Rec({"Colour", {0x02, 0x01}})), 0, 91), "TButton", "Inner", {0x00}, {0x00}, {0x00}}),
+         Rec({Slice(with_colour, 0, with_colour.size() - 1), "TButton", "Inner", {0x00}, {0x00}, {0x00}}),
          "Error reading Button1.Colour: Property does not exist"},
 
         // Lengths beyond the data.
-        {"long text of a huge length", button, Replaced(worked, 61, 70, Rec({{0x0C}, huge, {0x41, 0x42, 0x43}})),
+        {"long text of a huge length", button, ValueReplaced(worked, "Caption", Rec({{0x0C}, huge, {0x41, 0x42, 0x43}})),
          "Error reading Button1.Caption: Stream read error"},
-        {"short text longer than the data", button, Rec({Slice(worked, 0, 61), {0x06, 0xFF, 0x41}}),
+        {"short text longer than the data", button, Rec({Slice(worked, 0, caption.From), {0x06, 0xFF, 0x41}}),
          "Error reading Button1.Caption: Stream read error"},
         {"picture of a huge length", [tool] () -> TControl& { return *tool->btnComponentUp; },
          Rec({up_head, "Glyph.Data", {0x0A}, huge, {0x42, 0x4D}}), "Error reading btnComponentUp.Glyph.Data: Stream read error"},

@@ -2,6 +2,8 @@
 // Control records spelled out byte for byte in the tests: raw bytes as
 // numbers, and a quoted text as a short text (its length byte, then its bytes).
 
+#include "record/Decoder.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <initializer_list>
@@ -54,6 +56,25 @@ inline size_t FindShortText(const RecordBytes& r, std::string_view text) {
     for (size_t i = 0; i + needle.size() <= r.size(); ++i)
         if (std::equal(needle.begin(), needle.end(), r.begin() + static_cast<std::ptrdiff_t>(i))) return i;
     return std::string::npos;
+}
+
+// Where an entry's value stands in a record, found by the entry's path: its
+// value code at From, its last byte before To.
+struct ValueBytes {
+    size_t From, To;
+};
+inline ValueBytes ValueOf(const RecordBytes& r, std::string_view path) {
+    size_t from = FindShortText(r, path) + 1 + path.size();
+    TDecoder decoder(r.data() + from, r.size() - from);
+    TValue value;
+    decoder.Value(value);
+    return {from, from + decoder.Position()};
+}
+
+// The record with the value of the entry for path replaced.
+inline RecordBytes ValueReplaced(const RecordBytes& r, std::string_view path, const RecordBytes& bytes) {
+    ValueBytes v = ValueOf(r, path);
+    return Replaced(r, v.From, v.To, bytes);
 }
 
 // The sample window's Button1 as the program starts: the worked record.
