@@ -13,12 +13,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
 #include <gtest/gtest.h>
 
+
 #include <filesystem>
 #include <regex>
+#include <sstream>
 
 namespace {
 
@@ -471,6 +474,107 @@ TEST_F(LayoutToolTest, BuildToDashWritesTheLayoutFileToStandardOutput) {
     EXPECT_EQ(r.Status, 0) << r.Err;
     EXPECT_TRUE(RecordBytes(r.Out.begin(), r.Out.end()) == file) << r.Out.size() << " bytes out";
     EXPECT_FALSE(QFileInfo::exists("-")) << "no file named -";
+}
+
+// One run of the tool with its standard output thrown away: its status, what
+// it said on standard error, and the most memory it held at once (KiB).
+struct PeakRun {
+    int Status = -1;
+    std::string Err;
+    long PeakKiB = 0;
+};
+
+// The tool runs from a small Python process, so that the peak is the tool's
+// own and not that of this test program, which a child starts as a copy of.
+PeakRun RunToolForPeak(const std::vector<std::string>& args, const std::string& errFile) {
+    static const char* kRun =
+        "import resource, subprocess, sys\n"
+        "def limit():\n"
+        "    # a run past every bound is stopped well before it takes the machine\n"
+        "    resource.setrlimit(resource.RLIMIT_AS, (3 << 30, 3 << 30))\n"
+        "with open(sys.argv[1], 'wb') as err:\n"
+        "    run = subprocess.run(sys.argv[2:], stdout=subprocess.DEVNULL, stderr=err, preexec_fn=limit, timeout=120)\n"
+        "print(run.returncode, resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)\n";
+    QStringList list{"-c", kRun, QString::fromStdString(errFile), MORVANE_LAYOUT_TOOL};
+    for (const auto& a : args) list << QString::fromStdString(a);
+    QProcess process;
+    process.start("/usr/bin/python3", list);
+    PeakRun run;
+    if (!process.waitForFinished(180000)) {
+        process.kill();
+        process.waitForFinished();
+        return run;
+    }
+    std::istringstream out(process.readAllStandardOutput().toStdString());
+    out >> run.Status >> run.PeakKiB;
+    QFile err(QString::fromStdString(errFile));
+    if (err.open(QIODevice::ReadOnly)) run.Err = err.readAll().toStdString();
+    return run;
+}
+
+// A record of tiny parts takes a couple of hundred bytes a part once decoded:
+// one of 30 MiB of True took dump 6.3 GB, dump --json 8.8 GB and diff 17.8 GB.
+// Dump, dump --json and diff hold at most eight times the bytes they read
+// (and what a small file takes); past that they say so, with status 2. A
+// layout of a million texts is far within the bound and dumps whole.
+TEST_F(LayoutToolTest, DumpJsonAndDiffOfAFileOfTinyPartsStayWithinEightTimesItsSize) {
+    auto record = [](const std::string& value) {
+        return std::string("TPF0\x07" "TButton\x07" "Button1\x05" "Items") + value + std::string(2, '\0');
+    };
+    const std::string trues = record("\x01" + std::string(size_t{30} << 20, '\x09') + std::string(1, '\0'));
+    std::string items;
+    for (int i = 0; i < 15000000; ++i) items += std::string("\x01\x00", 2);
+    const std::string collection = record("\x0E" + items + std::string(1, '\0'));
+    RecordBytes file = SavedFile();
+    std::string text = Dumped(file);
+    std::string lines = "(\"0\"";
+    for (int i = 1; i < 1000000; ++i) lines += ", \"" + std::to_string(i % 1000) + "\"";
+    text.replace(text.find("Lines.Strings = (\"Memo1\")"), 25, "Lines.Strings = " + lines + ")");
+    const RecordBytes texts = Built(text);
+    ASSERT_GT(texts.size(), size_t{4} << 20);
+
+    const std::string small = Put("small.cs", file);
+    struct {
+        const char* What;
+        std::string File;
+        bool Refused;
+    } rows[] = {
+        {"30 MiB of True in one list", PutText("trues.cs", trues), true},
+        {"15 million empty collection items", PutText("items.cs", collection), true},
+        {"a real layout with a memo of a million lines", Put("texts.cs", texts), false},
+    };
+    const std::string err = Path("err.txt");
+    for (const auto& row : rows) {
+        const auto size = static_cast<long>(QFileInfo(QString::fromStdString(row.File)).size());
+        for (const std::vector<std::string>& command : {std::vector<std::string>{"dump"},
+                                                       std::vector<std::string>{"dump", "--json"},
+                                                       std::vector<std::string>{"diff", row.File}}) {
+            SCOPED_TRACE(std::string(row.What) + ": " + command[0] + " " + (command.size() > 1 ? command[1] : ""));
+            std::vector<std::string> args = command;
+            args.push_back(row.File);
+            std::vector<std::string> smallArgs = command;
+            if (command[0] == "diff") smallArgs[1] = small;
+            smallArgs.push_back(small);
+            const PeakRun base = RunToolForPeak(smallArgs, err);
+            ASSERT_EQ(base.Status, 0) << base.Err;
+            const PeakRun run = RunToolForPeak(args, err);
+            const long read = command[0] == "diff" ? 2 * size : size;
+            if (row.Refused) {
+                EXPECT_LE(run.PeakKiB - base.PeakKiB, 8 * read / 1024)
+                    << run.PeakKiB << " KiB at the peak, " << base.PeakKiB << " for a small file, " << read << " bytes read";
+                EXPECT_EQ(run.Status, 2) << run.Err;
+                EXPECT_NE(run.Err.find("more than this tool takes: a damaged or hostile file of tiny parts\n"),
+                          std::string::npos)
+                    << run.Err;
+                EXPECT_EQ(std::count(run.Err.begin(), run.Err.end(), '\n'), 1) << run.Err;
+            } else {
+                EXPECT_EQ(run.Status, 0) << run.Err;
+                EXPECT_EQ(run.Err, "");
+                std::printf("%s: %ld KiB at the peak for %ld bytes read, %ld for a small file\n", run.Err.c_str(),
+                            run.PeakKiB, read, base.PeakKiB);
+            }
+        }
+    }
 }
 
 TEST_F(LayoutToolTest, AFileLeftOutIsTheLayoutFileOfTheProgramBesideTheTool) {

@@ -1,6 +1,7 @@
 #include "app/Unit2.h"
 #include "layouttool/CommandLine.h"
 #include "layouttool/LayoutDifference.h"
+#include "layouttool/MemoryBound.h"
 #include "layouttool/ProgramWindows.h"
 #include "record/RecordReader.h"
 #include "toolkit/TextCodec.h"
@@ -28,8 +29,7 @@ struct EUndecodable {
     std::string Message;
 };
 
-TDecodedFile Decoded(const std::string& file) {
-    std::vector<uint8_t> bytes = ReadToolFile(file);
+TDecodedFile Decoded(const std::string& file, const std::vector<uint8_t>& bytes) {
     TDecodedFile decoded = DecodeRecords(bytes.data(), bytes.size());
     if (decoded.Failure)
         throw EUndecodable{file + " does not decode: record " + std::to_string(decoded.Records.size() + 1) +
@@ -46,13 +46,19 @@ int DiffCommand(const TArguments& args, int& argc, char** argv) {
     if (line.Files.empty() || line.Files.size() > 2) throw EToolError{"diff: give two layout files (or one, and the program's)"};
     const std::string fileA = line.Files[0];
     const std::string fileB = line.Files.size() == 2 ? line.Files[1] : DefaultLayoutFile();
+    const std::vector<uint8_t> bytesA = ReadToolFile(fileA), bytesB = ReadToolFile(fileB);
+    const size_t both = bytesA.size() + bytesB.size();
+    const std::string files = fileA + " and " + fileB;
     TDecodedFile a, b;
     try {
-        a = Decoded(fileA);
-        b = Decoded(fileB);
+        TMemoryBound bounded(both);
+        a = Decoded(fileA, bytesA);
+        b = Decoded(fileB, bytesB);
     } catch (const EUndecodable& e) {
         std::fprintf(stderr, "morvane-layout: %s\n", e.Message.c_str());
         return 1;
+    } catch (const EMemoryBound&) {
+        throw EToolError{TMemoryBound::Message(files, both)};
     }
 
     // Records are named by the window of the control in their place.
@@ -61,7 +67,13 @@ int DiffCommand(const TArguments& args, int& argc, char** argv) {
         TProgramWindows program(MorvaneBesideTool(), argc, argv);
         ForEachSavedControl([&windows](TControl& c) { windows.push_back(c.Owner() ? c.Owner()->Name() : ""); });
     }
-    std::string out = LayoutDifference(a, b, windows, fileA, fileB, line.Flags.count("--json") > 0);
+    std::string out;
+    try {
+        TMemoryBound bounded(both);
+        out = LayoutDifference(a, b, windows, fileA, fileB, line.Flags.count("--json") > 0);
+    } catch (const EMemoryBound&) {
+        throw EToolError{TMemoryBound::Message(files, both)};
+    }
     WriteOut(out);
     return out.empty() ? 0 : 1;
 }

@@ -1,6 +1,7 @@
 #include "layouttool/CommandLine.h"
 #include "layouttool/LayoutJson.h"
 #include "layouttool/LayoutTextWriter.h"
+#include "layouttool/MemoryBound.h"
 #include "record/RecordReader.h"
 
 namespace {
@@ -33,7 +34,17 @@ int DumpCommand(const TArguments& args) {
     if (line.Files.size() > 1) throw EToolError{"dump: one file at a time"};
     const std::string file = line.Files.empty() ? DefaultLayoutFile() : line.Files[0];
     std::vector<uint8_t> bytes = ReadToolFile(file);
-    TDecodedFile decoded = DecodeRecords(bytes.data(), bytes.size());
-    WriteOut(line.Flags.count("--json") ? LayoutJson(decoded) : LayoutText(decoded));
+    TDecodedFile decoded;
+    try {
+        TMemoryBound bounded(bytes.size());
+        decoded = DecodeRecords(bytes.data(), bytes.size());
+    } catch (const EMemoryBound&) {
+        throw EToolError{TMemoryBound::Message(file, bytes.size())};
+    }
+    // Written a record at a time, so that the whole text is never held: a
+    // record's text takes no more than its decoded values.
+    auto write = [](const std::string& part) { WriteOut(part); };
+    if (line.Flags.count("--json")) WriteLayoutJson(decoded, write);
+    else WriteLayoutText(decoded, write);
     return decoded.Failure ? 1 : 0;
 }

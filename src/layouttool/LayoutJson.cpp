@@ -152,19 +152,25 @@ std::string Record(int number, const TDecodedRecord& d) {
 
 }  // namespace
 
-std::string LayoutJson(const TDecodedFile& file) {
-    std::string out = "{\"records\":[";
+void WriteLayoutJson(const TDecodedFile& file, const std::function<void(const std::string&)>& write) {
+    write("{\"records\":[");
     int number = 0;
     for (const auto& d : file.Records) {
-        out += (number ? ",\n" : "\n") + Record(number + 1, d);
+        write((number ? ",\n" : "\n") + Record(number + 1, d));
         ++number;
     }
-    out += "\n]";
+    std::string out = "\n]";
     if (file.Failure) {
         out += ",\n\"error\":{\"record\":" + std::to_string(number + 1) +
                Field("offset", std::to_string(file.Failure->Offset)) + Field("message", Big5String(file.Failure->Message));
         if (!file.Failure->InHeader) out += Field("partial", Record(number + 1, file.Partial));
         out += "}";
     }
-    return out + "\n}\n";
+    write(out + "\n}\n");
+}
+
+std::string LayoutJson(const TDecodedFile& file) {
+    std::string out;
+    WriteLayoutJson(file, [&out](const std::string& part) { out += part; });
+    return out;
 }

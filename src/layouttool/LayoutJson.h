@@ -6,9 +6,12 @@
 
 #include "record/RecordReader.h"
 
+#include <functional>
 #include <string>
 
 std::string LayoutJson(const TDecodedFile& file);
+// The same, handed over a record at a time.
+void WriteLayoutJson(const TDecodedFile& file, const std::function<void(const std::string&)>& write);
 // One value: {"kind":"integer","code":3,"value":240}, as in the file's JSON.
 std::string ValueJson(const TValue& value);
 // A UTF-8 text as a JSON string.

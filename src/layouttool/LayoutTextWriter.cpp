@@ -121,23 +121,29 @@ void AppendEntries(std::string& out, const std::vector<TPropertyEntry>& entries)
 
 }  // namespace
 
-std::string LayoutText(const TDecodedFile& file) {
-    std::string out;
+void WriteLayoutText(const TDecodedFile& file, const std::function<void(const std::string&)>& write) {
     int number = 0;
     for (const auto& decoded : file.Records) {
-        if (number) out += "\n";
+        std::string out = number ? "\n" : "";
         out += RecordHeaderText(++number, decoded) + "\n";
         AppendEntries(out, decoded.Record.Entries);
         out += std::string(kWordEnd) + "\n";
+        write(out);
     }
     if (file.Failure) {
-        if (number) out += "\n";
+        std::string out = number ? "\n" : "";
         if (!file.Failure->InHeader) {
             out += RecordHeaderText(number + 1, file.Partial) + "\n";
             AppendEntries(out, file.Partial.Record.Entries);
         }
         out += "error at offset " + std::to_string(file.Failure->Offset) + " in record " + std::to_string(number + 1) +
                ": " + FromBig5(file.Failure->Message).toStdString() + "\n";
+        write(out);
     }
+}
+
+std::string LayoutText(const TDecodedFile& file) {
+    std::string out;
+    WriteLayoutText(file, [&out](const std::string& part) { out += part; });
     return out;
 }

@@ -6,6 +6,7 @@
 #include "record/RecordReader.h"
 #include "record/Value.h"
 
+#include <functional>
 #include <string>
 
 // A class name, component name, path or set member: bare when it is a plain
@@ -18,3 +19,5 @@ std::string RecordHeaderText(int number, const TDecodedRecord& record);
 // The whole file: every record, and after the last one that decoded, the one
 // under way and the reader's message with the offset where it failed.
 std::string LayoutText(const TDecodedFile& file);
+// The same, handed over a record at a time.
+void WriteLayoutText(const TDecodedFile& file, const std::function<void(const std::string&)>& write);
