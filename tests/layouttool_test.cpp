@@ -616,7 +616,7 @@ TEST_F(LayoutToolTest, UsageErrorsAndUnreadableFilesGiveOneLineAndStatus2) {
         EXPECT_EQ(std::count(r.Err.begin(), r.Err.end(), '\n'), 1) << r.Err;
         EXPECT_EQ(r.Err.rfind("morvane-layout: ", 0), 0u) << r.Err;
     }
-    for (const char* command : {"dump", "build", "check", "diff"}) {
+    for (const char* command : {"dump", "build", "check", "diff", "merge", "defaults"}) {
         ToolResult r = RunTool({command, "--help"});
         EXPECT_EQ(r.Status, 0);
         EXPECT_EQ(r.Out.rfind(std::string("Usage: morvane-layout ") + command, 0), 0u) << r.Out;

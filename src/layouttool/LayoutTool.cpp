@@ -17,12 +17,15 @@ namespace {
 constexpr const char* kUsage =
     "Usage: morvane-layout COMMAND [OPTION]... [FILE]...\n"
     "Shows Morvane's layout file (ComStyle.cs) as text and makes one from text,\n"
-    "tells whether Load would apply a file, and compares two files.\n"
+    "tells whether Load would apply a file and whether it fits a screen, compares\n"
+    "two files and merges two changes of one.\n"
     "\n"
     "Commands:\n"
     "  dump [--json] [FILE]   print every record of FILE as text (or JSON)\n"
     "  build TEXT -o FILE     make the layout file FILE from the text of dump\n"
     "  check [FILE]           make Load's checks of FILE against the program's 35 controls\n"
+    "  check --screen WxH [--scale S] [--font-size +N] [FILE]\n"
+    "                         and list what would not fit that screen, scale and fonts\n"
     "  diff A [B]             print the entries that differ between two layout files\n"
     "  merge BASE OURS THEIRS -o OUT\n"
     "                         merge two changes of one layout file, entry by entry\n"
@@ -36,11 +39,17 @@ constexpr const char* kUsage =
     "\n"
     "A FILE left out is the layout file of the morvane beside this tool:\n"
     "  %s\n"
-    "'morvane-layout COMMAND --help' tells more of a command.\n"
+    "'morvane-layout COMMAND --help' tells more of a command; diff, check and\n"
+    "merge take --json.\n"
     "\n"
-    "Exit status: 0 done; 1 the file does not decode, would not load, or the files\n"
-    "differ, or the running program refused; 2 a usage error, a file that cannot\n"
-    "be read or written, or no Morvane on the session bus.\n";
+    "Exit status: 0 done; 1 the file does not decode, would not load or would not
+"
+    "fit the screen, the files differ, a merge has conflicts, or the running
+"
+    "program refused; 2 a usage error, a file that cannot be read or written, or
+"
+    "no Morvane on the session bus.
+";
 
 }  // namespace
 

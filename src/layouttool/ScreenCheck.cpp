@@ -59,10 +59,10 @@ std::string Number(double v) {
 // How far a rectangle stands out of an area from 0,0: "by 256 to the right and 10 at the bottom".
 std::string Overhang(const TRectangle& r, int64_t width, int64_t height) {
     std::vector<std::string> parts;
-    const int64_t right = int64_t{r.Left} + r.Width, bottom = int64_t{r.Top} + r.Height;
-    if (r.Left < 0) parts.push_back(std::to_string(-int64_t{r.Left}) + " to the left");
+    const int64_t right = r.Left + r.Width, bottom = r.Top + r.Height;
+    if (r.Left < 0) parts.push_back(std::to_string(-r.Left) + " to the left");
     if (right > width) parts.push_back(std::to_string(right - width) + " to the right");
-    if (r.Top < 0) parts.push_back(std::to_string(-int64_t{r.Top}) + " at the top");
+    if (r.Top < 0) parts.push_back(std::to_string(-r.Top) + " at the top");
     if (bottom > height) parts.push_back(std::to_string(bottom - height) + " at the bottom");
     std::string out;
     for (size_t i = 0; i < parts.size(); ++i) out += (i == 0 ? "" : i + 1 == parts.size() ? " and " : ", ") + parts[i];
@@ -70,11 +70,11 @@ std::string Overhang(const TRectangle& r, int64_t width, int64_t height) {
 }
 
 bool Leaves(const TRectangle& r, int64_t width, int64_t height) {
-    return r.Left < 0 || r.Top < 0 || int64_t{r.Left} + r.Width > width || int64_t{r.Top} + r.Height > height;
+    return r.Left < 0 || r.Top < 0 || r.Left + r.Width > width || r.Top + r.Height > height;
 }
 
 TRectangle Scaled(const TRectangle& r, double scale) {
-    auto s = [scale](int v) { return static_cast<int>(std::lround(v * scale)); };
+    auto s = [scale](int64_t v) { return static_cast<int64_t>(std::llround(static_cast<double>(v) * scale)); };
     return {s(r.Left), s(r.Top), s(r.Width), s(r.Height)};
 }
 
@@ -107,8 +107,8 @@ std::vector<TForm*> Windows() {
 }
 
 bool Overlap(const TRectangle& a, const TRectangle& b) {
-    return int64_t{a.Left} < int64_t{b.Left} + b.Width && int64_t{b.Left} < int64_t{a.Left} + a.Width &&
-           int64_t{a.Top} < int64_t{b.Top} + b.Height && int64_t{b.Top} < int64_t{a.Top} + a.Height &&
+    return a.Left < b.Left + b.Width && b.Left < a.Left + a.Width &&
+           a.Top < b.Top + b.Height && b.Top < a.Top + a.Height &&
            a.Width > 0 && a.Height > 0 && b.Width > 0 && b.Height > 0;
 }
 
@@ -124,7 +124,7 @@ std::vector<std::pair<TControl*, TControl*>> Overlaps(const std::vector<TControl
                   [](const auto& a, const auto& b) { return a.first->Left() < b.first->Left(); });
         for (size_t i = 0; i < siblings.size(); ++i) {
             const TRectangle a = PlaceOf(*siblings[i].first);
-            for (size_t j = i + 1; j < siblings.size() && siblings[j].first->Left() < int64_t{a.Left} + a.Width; ++j) {
+            for (size_t j = i + 1; j < siblings.size() && siblings[j].first->Left() < a.Left + a.Width; ++j) {
                 if (!Overlap(a, PlaceOf(*siblings[j].first))) continue;
                 const bool iLater = siblings[i].second > siblings[j].second;
                 out.push_back(iLater ? std::make_pair(siblings[i].first, siblings[j].first)
@@ -257,8 +257,8 @@ std::vector<TScreenProblem> ScreenProblems(TProgramWindows& windows, const std::
 
     for (TForm* form : Windows()) {
         const TRectangle place = PlaceOf(*form);
-        if (place.Left < 0 || place.Top < 0 || place.Left + place.Width > screenWidth ||
-            place.Top + place.Height > screenHeight)
+        if (place.Left < 0 || place.Top < 0 || static_cast<double>(place.Left + place.Width) > screenWidth ||
+            static_cast<double>(place.Top + place.Height) > screenHeight)
             problems.push_back(Problem(TScreenProblemKind::OffScreen, *form));
         if (form->Font()->Size() * settings.Scale < kSmallestReadablePoints) smallFont(*form);
         auto it = ofWindow.find(form);

@@ -7,6 +7,7 @@
 
 #include "layouttool/ProgramWindows.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -19,8 +20,9 @@ struct TScreenSettings {
 // "1600x1200", "1.5", "+20"; EToolError naming the option when a value is unfit.
 TScreenSettings ParseScreenSettings(const std::string& screen, const std::string* scale, const std::string* fontSize);
 
+// Wide enough that a place from a file, scaled or added up, never overflows.
 struct TRectangle {
-    int Left = 0, Top = 0, Width = 0, Height = 0;
+    int64_t Left = 0, Top = 0, Width = 0, Height = 0;
 };
 
 enum class TScreenProblemKind { OffScreen, OutsideClient, Covers, Caption, SmallFont };
