@@ -6,7 +6,7 @@ _morvane_layout() {
     COMPREPLY=()
     cur=${COMP_WORDS[COMP_CWORD]}
     prev=${COMP_WORDS[COMP_CWORD - 1]}
-    local commands="dump build check diff merge defaults help"
+    local commands="dump build check diff merge defaults apply watch help"
 
     command=
     for ((i = 1; i < COMP_CWORD; i++)); do
@@ -22,12 +22,14 @@ _morvane_layout() {
 
     local options
     case $command in
-        dump) options="--json" ;;
+        dump) options="--json --live" ;;
         build) options="-o --output" ;;
         check) options="--screen --scale --font-size --json" ;;
-        diff) options="--json" ;;
+        diff) options="--json --live" ;;
         merge) options="-o --output --ours --theirs --json" ;;
         defaults) options="-o --output" ;;
+        apply) options="--live" ;;
+        watch) options="--json --live" ;;
         *) return ;;
     esac
     options+=" --help"
@@ -40,11 +42,11 @@ _morvane_layout() {
     esac
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W "$options" -- "$cur"))
-    elif [[ $command == build ]]; then
+    elif [[ $command == build || $command == apply ]]; then
         # The text that dump printed: any file, or - for standard input.
         COMPREPLY=($(compgen -f -- "$cur"))
         compopt -o filenames 2>/dev/null
-    elif [[ $command != defaults ]]; then
+    elif [[ $command != defaults && $command != watch ]]; then
         _morvane_layout_files "$cur"
     fi
 }

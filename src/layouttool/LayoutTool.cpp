@@ -42,14 +42,10 @@ constexpr const char* kUsage =
     "'morvane-layout COMMAND --help' tells more of a command; diff, check and\n"
     "merge take --json.\n"
     "\n"
-    "Exit status: 0 done; 1 the file does not decode, would not load or would not
-"
-    "fit the screen, the files differ, a merge has conflicts, or the running
-"
-    "program refused; 2 a usage error, a file that cannot be read or written, or
-"
-    "no Morvane on the session bus.
-";
+    "Exit status: 0 done; 1 the file does not decode, would not load or would not\n"
+    "fit the screen, the files differ, a merge has conflicts, or the running\n"
+    "program refused; 2 a usage error, a file that cannot be read or written, or\n"
+    "no Morvane on the session bus.\n";
 
 }  // namespace
 

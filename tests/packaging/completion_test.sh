@@ -31,7 +31,7 @@ expect() {  # shell, what, expected words (one a line), found words file, its er
   fi
 }
 
-commands="dump build check diff merge defaults help --help --version"
+commands="dump build check diff merge defaults apply watch help --help --version"
 
 # bash: bash-completion loads the completion of a command on its first use, from its completions folder.
 bash_complete() {  # the words of the line, the last the one being completed
@@ -46,6 +46,8 @@ bash_complete morvane-layout "" >"$work/out" 2>"$work/err"
 expect bash "the commands" "$commands" "$work/out" "$work/err"
 bash_complete morvane-layout merge --o >"$work/out" 2>"$work/err"
 expect bash "merge's options" "--output --ours" "$work/out" "$work/err"
+bash_complete morvane-layout watch - >"$work/out" 2>"$work/err"
+expect bash "watch's options" "--json --live --help" "$work/out" "$work/err"
 bash_complete morvane-layout check "" >"$work/out" 2>"$work/err"
 expect bash "check's files" "ComStyle.cs old.cs saved" "$work/out" "$work/err"
 
@@ -70,7 +72,7 @@ fish_complete() {  # the line to complete
   (cd "$files" && HOME=$work/home XDG_CONFIG_HOME=$work/config timeout 30 fish -c "complete -C '$1'" | cut -f1)
 }
 fish_complete "morvane-layout " >"$work/out" 2>"$work/err"
-expect fish "the commands" "dump build check diff merge defaults help" "$work/out" "$work/err"
+expect fish "the commands" "dump build check diff merge defaults apply watch help" "$work/out" "$work/err"
 fish_complete "morvane-layout merge --o" >"$work/out" 2>"$work/err"
 expect fish "merge's options" "--output --ours" "$work/out" "$work/err"
 fish_complete "morvane-layout check " >"$work/out" 2>"$work/err"
