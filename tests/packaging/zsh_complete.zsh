@@ -9,12 +9,12 @@ zpty -w shell "zstyle \":completion:*\" list-grouped false; zstyle \":completion
 # Calls that only ask (-O, -A, -D) pass through; the others print their matches, then add them.
 zpty -w shell "compadd() { if [[ \${@[1,(i)(-|--)]} == *-(O|A|D)\\ * ]]; then builtin compadd \"\$@\"; return; fi;
   local -a hits; builtin compadd -A hits \"\$@\"; (( \$#hits )) && print -rl -- \"<m>\"\${^hits}; builtin compadd \"\$@\" }"
+# Once the completion has run, a mark says that every match is out.
+zpty -w shell "comppostfuncs=( _end_mark ); _end_mark() { print -r -- \"<end\"\">\" }"
 zpty -w shell "print -r -- \"<ready>\""
 zpty -r shell line "*<ready>*"
 zpty -n -w shell "$2"$'\t'
-# The matches come at once; the shell then waits for the next key.
-sleep 2
-out=
-while zpty -rt shell line; do out+=$line; done
+# Read up to the mark (the caller's timeout bounds the wait).
+zpty -r shell out "*<end>*"
 print -r -- "$out" | tr -d "\r" | grep -ao "<m>[^[:space:]<]*" | sed "s/^<m>//" | LC_ALL=C sort -u
 zpty -d shell
