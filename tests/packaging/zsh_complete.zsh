@@ -8,10 +8,12 @@ zpty -w shell "PS1=; fpath=($1 \$fpath); autoload -U compinit; compinit -u -D"
 zpty -w shell "zstyle \":completion:*\" list-grouped false; zstyle \":completion:*\" insert-tab false"
 # Calls that only ask (-O, -A, -D) pass through; the others print their matches, then add them.
 zpty -w shell "compadd() { if [[ \${@[1,(i)(-|--)]} == *-(O|A|D)\\ * ]]; then builtin compadd \"\$@\"; return; fi;
-  local -a hits; builtin compadd -A hits \"\$@\"; (( \$#hits )) && print -rl -- \"<m>\"\${^hits}; builtin compadd \"\$@\" }"
-# Once the completion has run, a mark says that every match is out.
+  local -a hits; builtin compadd -A hits \"\$@\"; (( \$#hits )) && print -rl -- \"<\"m\">\"\${^hits}; builtin compadd \"\$@\" }"
+# Once the completion has run, a mark says that every match is out. The
+# marks are written split, so that the terminal's echo of these lines holds
+# none of them.
 zpty -w shell "comppostfuncs=( _end_mark ); _end_mark() { print -r -- \"<end\"\">\" }"
-zpty -w shell "print -r -- \"<ready>\""
+zpty -w shell "print -r -- \"<rea\"\"dy>\""
 zpty -r shell line "*<ready>*"
 zpty -n -w shell "$2"$'\t'
 # Read up to the mark (the caller's timeout bounds the wait).
