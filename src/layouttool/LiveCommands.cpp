@@ -15,6 +15,7 @@
 #include <QVariantMap>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -46,10 +47,18 @@ constexpr const char* kWatchHelp =
     "it ends: 'changed Form3 Button1', 'selected Form3 Button1', 'saved',\n"
     "'loaded', 'modified true'. With --json each is a JSON object on a line.\n";
 
+// Qt's notes as its bus connection comes and goes are no concern of the tool's user.
+void QuietQt(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type != QtFatalMsg) return;
+    std::fprintf(stderr, "morvane-layout: %s\n", message.toLocal8Bit().constData());
+    std::abort();
+}
+
 // The program's side of the session bus, or EToolError when there is none.
 class TRunningProgram {
 public:
-    TRunningProgram(int& argc, char** argv) : app_(argc, argv), bus_(QDBusConnection::sessionBus()) {
+    TRunningProgram(int& argc, char** argv)
+        : quiet_(qInstallMessageHandler(QuietQt)), app_(argc, argv), bus_(QDBusConnection::sessionBus()) {
         if (!bus_.isConnected())
             throw EToolError{"no session bus to find Morvane on (DBUS_SESSION_BUS_ADDRESS is not set, or nothing answers there)"};
         if (!bus_.interface()->isServiceRegistered(QString::fromLatin1(MorvaneApplicationId)))
@@ -79,6 +88,7 @@ public:
     int Run() { return QCoreApplication::exec(); }
 
 private:
+    QtMessageHandler quiet_;
     QCoreApplication app_;
     QDBusConnection bus_;
 };
