@@ -18,7 +18,7 @@ constexpr size_t kEntriesOfAControl = 16;
 // under way when there was one, and where.
 struct TByteFailure {
     std::string Message;
-    size_t Offset = 0;      // the first byte missing, or the byte that does not fit
+    size_t Offset = 0;      // where the part begins that the bytes do not hold whole, or the byte that does not fit
     bool InHeader = false;  // before the first property entry could begin
 };
 

@@ -60,7 +60,7 @@ struct TDecodedRecord {
 };
 struct TDecodeFailure {
     std::string Message;  // the reader's, naming the component by the record's name (or class)
-    size_t Offset = 0;    // in the file: the first byte missing, or the byte that does not fit
+    size_t Offset = 0;    // in the file: where the part begins that the file does not hold whole, or the byte that does not fit
     bool InHeader = false;  // the record failed before its class and name were read whole
 };
 struct TDecodedFile {
