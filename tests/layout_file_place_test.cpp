@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 
 #include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -172,6 +173,31 @@ TEST_F(LayoutFilePlaceTest, ReadOnlyProgramFolderKeepsTheFileInTheStateFolder) {
         EXPECT_EQ(loaded["boxes"], "") << loaded["output"];
         EXPECT_EQ(loaded["button1-left"], "241") << loaded["output"];
     }
+}
+
+// Creating a file in a folder takes both the right to write it and the right
+// to pass through it: a folder that may be written but not entered is not the
+// layout file's place.
+TEST_F(LayoutFilePlaceTest, ProgramFolderThatMayBeWrittenButNotEnteredIsNotTaken) {
+    MakeFolder(Program(), 0300 & ~0100);
+    TReport saved = RunChild(Program(), "save", Environment((Root() + "/state").c_str()));
+    EXPECT_EQ(saved["layout-file"], Root() + "/state/morvane/ComStyle.cs") << saved["output"];
+    EXPECT_EQ(saved["boxes"], "") << saved["output"];
+    EXPECT_TRUE(Exists(Root() + "/state/morvane/ComStyle.cs"));
+}
+
+// A HOME that is not an absolute path would put the state folder wherever the
+// program was started: the user's home from the system's user database is
+// taken instead.
+TEST_F(LayoutFilePlaceTest, RelativeHomeIsNotUsed) {
+    ASSERT_TRUE(IsRoot()) << "the home of the child's user comes from the system's user database";
+    MakeFolder(Program(), 0555);
+    QProcessEnvironment env = Environment(nullptr);
+    env.insert("HOME", "home");
+    const passwd* user = ::getpwuid(kNobody);
+    ASSERT_NE(user, nullptr);
+    TReport saved = RunChild(Program(), "save", env);
+    EXPECT_EQ(saved["layout-file"], std::string(user->pw_dir) + "/.local/state/morvane/ComStyle.cs") << saved["output"];
 }
 
 TEST_F(LayoutFilePlaceTest, StateFolderThatCannotBeMadeFailsTheSaveWithItsPath) {

@@ -811,6 +811,7 @@ TEST_F(LayoutFileTest, FailedSaveKeepsTheOldFile) {
         {"the disk refuses the temporary file", [] {}, TWriteStep::Open, true},
         {"the disk fails while writing", [] {}, TWriteStep::Write, true},
         {"the disk fails to keep what was written", [] {}, TWriteStep::Sync, true},
+        {"the disk reports a lost write when the file is closed", [] {}, TWriteStep::Close, true},
         {"the disk fails at the rename", [] {}, TWriteStep::Rename, true},
         {"a directory of that name",
          [&] {
@@ -857,6 +858,43 @@ TEST_F(LayoutFileTest, FailedSaveKeepsTheOldFile) {
     EXPECT_TRUE(boxes_.Shown().empty());
     EXPECT_EQ(ReadBytes(path), kept);
     EXPECT_NE(kept, saved);
+}
+
+// A save replaces the file with one of the same permissions: a file kept
+// private stays private. A new file gets those the user's umask leaves.
+TEST_F(LayoutFileTest, SaveKeepsTheOldFilesPermissions) {
+    const RecordBytes saved = SaveThenChange();
+    const std::string path = LayoutFile();
+    for (mode_t mode : {0600, 0640, 0604}) {
+        SCOPED_TRACE(mode);
+        ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+        Save();
+        struct stat info {};
+        ASSERT_EQ(::stat(path.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, mode);
+        EXPECT_NE(ReadBytes(path), saved) << "the save did replace the file";
+        ShowTool();
+    }
+    RemoveEntry(path);
+    const mode_t mask = ::umask(027);
+    Save();
+    ::umask(mask);
+    struct stat info {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+}
+
+// A file that reports a size of 0, as those of /proc do, is read only up to the
+// limit it is read with, however much more it holds.
+TEST_F(LayoutFileTest, FileThatReportsNoSizeIsReadOnlyUpToTheLimit) {
+    const std::string proc = "/proc/self/status";
+    struct stat info {};
+    ASSERT_EQ(::stat(proc.c_str(), &info), 0);
+    ASSERT_EQ(info.st_size, 0);
+    const std::vector<uint8_t> whole = ReadWholeFile(proc, 1 << 20);
+    ASSERT_GT(whole.size(), 100u);
+    EXPECT_THROW(ReadWholeFile(proc, 100), EFileTooLarge);
+    EXPECT_EQ(ReadWholeFile(proc, whole.size() + 100).size(), whole.size());
 }
 
 // Save and Load share one size limit: Save writes no file that Load would

@@ -83,12 +83,14 @@ const char* StepName(TWriteStep step) {
     case TWriteStep::Open: return "opening the temporary file";
     case TWriteStep::Write: return "writing";
     case TWriteStep::Sync: return "syncing to the disk";
+    case TWriteStep::Close: return "closing the temporary file";
     case TWriteStep::Rename: return "renaming";
     }
     return "?";
 }
 
-constexpr TWriteStep kSteps[] = {TWriteStep::Open, TWriteStep::Write, TWriteStep::Sync, TWriteStep::Rename};
+constexpr TWriteStep kSteps[] = {TWriteStep::Open, TWriteStep::Write, TWriteStep::Sync, TWriteStep::Close,
+                                 TWriteStep::Rename};
 
 // The state that a save writes: the sample window's Button1 at a given
 // place, everything else as start-up leaves it, the tool window shown.

@@ -120,7 +120,8 @@ public:
         }
         int fd = fd_;
         fd_ = -1;
-        return ::close(fd) == 0;
+        bool failing = Fails(TWriteStep::Close);
+        return ::close(fd) == 0 && !failing;
     }
 
     bool RenameOver(const std::string& target) {

@@ -39,6 +39,6 @@ std::vector<uint8_t> ReadWholeFile(const std::string& fileName, size_t maxSize);
 // The hook runs just before the step's own system call; true makes the step
 // fail as if the call had, false lets the call run (and the hook may have
 // changed the file system under it).
-enum class TWriteStep { Open, Write, Sync, Rename };
+enum class TWriteStep { Open, Write, Sync, Close, Rename };
 using TWriteFault = std::function<bool(TWriteStep)>;
 void SetWriteFault(TWriteFault fault);
