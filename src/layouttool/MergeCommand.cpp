@@ -3,6 +3,7 @@
 #include "layouttool/EntryStates.h"
 #include "layouttool/LayoutJson.h"
 #include "layouttool/LoadVerdict.h"
+#include "layouttool/MemoryBound.h"
 #include "layouttool/ProgramWindows.h"
 #include "record/RecordReader.h"
 #include "record/Encoder.h"
@@ -187,20 +188,29 @@ int MergeCommand(const TArguments& args, int& argc, char** argv) {
     std::vector<std::string> owners;
     ForEachSavedControl([&owners](TControl& c) { owners.push_back(c.Owner() ? c.Owner()->Name() : ""); });
 
-    std::vector<TDecodedFile> files;
-    for (const auto& v : verdicts) {
-        files.push_back(DecodeRecords(v.Bytes.data(), v.End));
-        if (files.back().Failure || files.back().Records.size() != owners.size())
-            throw EToolError{"merge: a file that Load applies does not decode as it did"};  // our own mistake
-    }
+    // Decoded whole, three files of tiny parts could take many times their size: bounded as dump and diff are.
+    size_t total = 0;
+    for (const auto& v : verdicts) total += v.Bytes.size();
     std::vector<uint8_t> merged;
-    for (size_t i = 0; i < owners.size(); ++i) {
-        const TComponentRecord& ours = files[1].Records[i].Record;
-        const std::string label = PlaceLabel(FromBig5(owners[i]).toStdString(), static_cast<int>(i) + 1, ours);
-        TComponentRecord record =
-            MergeRecord(label, files[0].Records[i].Record, ours, files[2].Records[i].Record, run);
-        std::vector<uint8_t> bytes = EncodeRecordTree(record);
-        merged.insert(merged.end(), bytes.begin(), bytes.end());
+    try {
+        TMemoryBound bounded(total);
+        std::vector<TDecodedFile> files;
+        for (const auto& v : verdicts) {
+            files.push_back(DecodeRecords(v.Bytes.data(), v.End));
+            if (files.back().Failure || files.back().Records.size() != owners.size())
+                throw EToolError{"merge: a file that Load applies does not decode as it did"};  // our own mistake
+        }
+        for (size_t i = 0; i < owners.size(); ++i) {
+            const TComponentRecord& ours = files[1].Records[i].Record;
+            const std::string label = PlaceLabel(FromBig5(owners[i]).toStdString(), static_cast<int>(i) + 1, ours);
+            TComponentRecord record =
+                MergeRecord(label, files[0].Records[i].Record, ours, files[2].Records[i].Record, run);
+            std::vector<uint8_t> bytes = EncodeRecordTree(record);
+            merged.insert(merged.end(), bytes.begin(), bytes.end());
+        }
+    } catch (const EMemoryBound&) {
+        std::string names = line.Files[0] + ", " + line.Files[1] + " and " + line.Files[2];
+        throw EToolError{TMemoryBound::Message(names, total)};
     }
     const std::vector<uint8_t> tails[3] = {Tail(verdicts[0]), Tail(verdicts[1]), Tail(verdicts[2])};
     auto tailText = [](const std::vector<uint8_t>& t) {
