@@ -2,6 +2,7 @@
 
 #include <QChildEvent>
 #include <QPainter>
+#include <QRegion>
 
 void THighlightFrame::Follow(const QWidget& widget) {
     if (parentWidget() != widget.parentWidget()) {
@@ -10,6 +11,12 @@ void THighlightFrame::Follow(const QWidget& widget) {
         if (parentWidget()) parentWidget()->installEventFilter(this);
     }
     QRect area = widget.geometry().adjusted(-kWidth, -kWidth, kWidth, kWidth);
+    if (area.size() != size() || mask().isEmpty()) {
+        // Only the ring is the frame's: showing, hiding or moving it repaints
+        // the ring alone, not the whole control inside it. A move keeps the mask.
+        QRect inner = QRect(QPoint(0, 0), area.size()).adjusted(kWidth, kWidth, -kWidth, -kWidth);
+        setMask(QRegion(QRect(QPoint(0, 0), area.size())) - QRegion(inner));
+    }
     if (area != geometry()) setGeometry(area);
     if (!isVisible()) show();
     if (SiblingAbove()) raise();
@@ -21,9 +28,7 @@ bool THighlightFrame::SiblingAbove() const {
 }
 
 void THighlightFrame::paintEvent(QPaintEvent*) {
-    // Only the ring is painted: the frame paints nothing inside it, so the
-    // control below shows as ever, and no mask makes every repaint of it a
-    // region of many rectangles.
+    // The ring's four sides, each a rectangle: nothing is filled inside them.
     QPainter painter(this);
     const QColor colour = palette().color(QPalette::Highlight);
     const int w = width(), h = height();
