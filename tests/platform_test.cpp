@@ -436,6 +436,13 @@ TEST(WindowPlacementTest, OnAWindowManagerEveryWindowsFrameStandsWithinTheScreen
         QProcess probe;
         QProcessEnvironment env = display.Env();
         env.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::fromLatin1(c.scale));
+        // Under the sanitizers: libxkbcommon-x11 hands strndup names of the X
+        // server's that end at their length, not at a NUL, which the
+        // sanitizer's strndup reads past; and the X libraries keep memory to
+        // the end of the process. Both are theirs; this child tests placing.
+        if (env.contains(QStringLiteral("ASAN_OPTIONS")))
+            env.insert(QStringLiteral("ASAN_OPTIONS"),
+                       env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":intercept_strndup=0:detect_leaks=0"));
         probe.setProcessEnvironment(env);
         probe.start(QStringLiteral(MORVANE_PLATFORM_PROBE), {QStringLiteral("--until-input-ends")});
         TRun run;
