@@ -43,6 +43,20 @@ TEST(CommandLineTest, HelpSaysWhatTheProgramDoesAndWhereItsLayoutFileIs) {
     }
 }
 
+// Text that does not reach its reader is a failure: a full disk, a closed pipe.
+TEST(CommandLineTest, VersionOrHelpThatCannotBeWrittenExitsWithStatus1) {
+    for (const char* option : {"--version", "--help"}) {
+        SCOPED_TRACE(option);
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(name);
+        program.setProcessEnvironment(env);
+        program.setStandardOutputFile("/dev/full");
+        TProcessRun run = RunToEnd(program, MORVANE_PROGRAM, {option});
+        EXPECT_EQ(run.Exit, 1) << run.Err;
+    }
+}
+
 // Any other argument is Qt's: the program starts, and without a display says so.
 TEST(CommandLineTest, OtherArgumentsStartTheProgram) {
     TProcessRun run = RunProgramWith({"--versions", "-reverse"});

@@ -264,6 +264,7 @@ const TextFault kTextFaults[] = {
     {"flags beyond 4 bits", "record 1 at 0: B C flags 16\nend\n", 1, 26, "the flags is 0 to 15"},
     {"wrong size of a number", "record 1 at 0: B C\n  X = single:{0000}\nend\n", 2, 14, "this number is 4 bytes, not 2"},
     {"stray character", "record 1 at 0: B C\n  X = 1;\nend\n", 2, 8, "unexpected ';'"},
+    {"seven hex digits in a wide escape", "record 1 at 0: B C\n  W = wide:\"\\u{0000041}\"\nend\n", 2, 13, "unknown escape"},
 };
 
 TEST_F(LayoutToolTest, FaultsOfATextAreToldByLineAndColumn) {
@@ -424,6 +425,10 @@ TEST_F(LayoutToolTest, DiffTellsAMoveAStyleAndARecordMore) {
     std::string wider = std::regex_replace(text, std::regex("Left = 240"), "Left = i32:240");
     r = RunTool({"diff", a, Put("e.cs", Built(wider))});
     EXPECT_EQ(r.Status, 0);
+    EXPECT_EQ(r.Out, "");
+    std::string in64 = std::regex_replace(text, std::regex("Left = 240"), "Left = i64:240");
+    r = RunTool({"diff", a, Put("f.cs", Built(in64))});
+    EXPECT_EQ(r.Status, 0) << r.Out;
     EXPECT_EQ(r.Out, "");
 }
 
