@@ -192,9 +192,10 @@ int MergeCommand(const TArguments& args, int& argc, char** argv) {
     size_t total = 0;
     for (const auto& v : verdicts) total += v.Bytes.size();
     std::vector<uint8_t> merged;
+    // The conflicts point into the decoded files, which live as long as they.
+    std::vector<TDecodedFile> files;
     try {
         TMemoryBound bounded(total);
-        std::vector<TDecodedFile> files;
         for (const auto& v : verdicts) {
             files.push_back(DecodeRecords(v.Bytes.data(), v.End));
             if (files.back().Failure || files.back().Records.size() != owners.size())
