@@ -7,6 +7,7 @@
 #include "app/Unit3.h"
 #include "bus/SessionBus.h"
 #include "record/Encoder.h"
+#include "support/BuildKind.h"
 #include "support/Fixtures.h"
 #include "support/PrivateBus.h"
 #include "support/ToolSteps.h"
@@ -479,7 +480,9 @@ TEST_F(BusTest, TextsPastLoadsBoundsAreRefusedAndChangeNothing) {
         long peakKb = 0;
         while (status >> key)
             if (key == "VmHWM:") status >> peakKb;
-        EXPECT_LT(peakKb, 900L << 10) << "peak resident memory in kB";
+        // Without the bound the values take 1.9 GB here; the sanitizers' own bookkeeping adds some half.
+        const long boundKb = (kAddressSanitizer ? 1400L : 900L) << 10;
+        EXPECT_LT(peakKb, boundKb) << "peak resident memory in kB";
     }
     EXPECT_TRUE(Call("Windows").Ok) << "the program still answers";
 }
