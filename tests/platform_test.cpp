@@ -277,45 +277,36 @@ std::optional<std::string> Output(const QString& program, const QStringList& arg
     return child.readAllStandardOutput().toStdString();
 }
 
-// An X server without a screen, Xvfb, on a display number that no other
-// server holds (each server takes its number's lock, so that a taken number is
-// refused and the next tried), with openbox managing its windows.
+// An X server without a screen, Xvfb, on a display number that it picks
+// itself, with openbox managing its windows.
 class WindowManagedDisplay {
 public:
     WindowManagedDisplay(int width, int height) {
-        QByteArray number;
-        // A server started with its number takes that number's lock, so that
-        // a number that another server holds is refused and the next tried.
-        for (int n = 200 + int(QCoreApplication::applicationPid() % 100) * 8, tries = 0; number.isEmpty() && tries < 64; ++n, ++tries) {
-            // What the servers say goes to files, which never fill as an unread pipe would.
-            server_.setStandardOutputFile(logs_.filePath(QStringLiteral("Xvfb.log")));
-            server_.setStandardErrorFile(logs_.filePath(QStringLiteral("Xvfb.log")), QIODevice::Append);
-            server_.start(QStringLiteral("Xvfb"), {QStringLiteral(":%1").arg(n), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
-                                                   QStringLiteral("-screen"), QStringLiteral("0"),
-                                                   QStringLiteral("%1x%2x24").arg(width).arg(height)});
-            if (!server_.waitForStarted(5000)) {
-                why_ = "Xvfb (installed by scripts/install-deps.sh test) did not start: " + server_.errorString().toStdString();
-                return;
-            }
-            env_ = QProcessEnvironment::systemEnvironment();
-            for (const char* name : {"WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE", "QT_SCALE_FACTOR"})
-                env_.remove(QString::fromLatin1(name));
-            env_.insert(QStringLiteral("DISPLAY"), QStringLiteral(":%1").arg(n));
-            QElapsedTimer waited;
-            waited.start();
-            while (server_.state() == QProcess::Running && waited.elapsed() < 10000) {
-                if (Root("_NET_SUPPORTED") || server_.waitForFinished(20)) break;
-            }
-            if (server_.state() == QProcess::Running && Root("_NET_SUPPORTED")) {
-                number = QByteArray::number(n);
-            } else {
-                why_ = "Xvfb did not start on :" + std::to_string(n) + ": " + Log("Xvfb.log");
-                server_.kill();
-                server_.waitForFinished();
-            }
+        // Xvfb takes the first free number and writes it to standard output
+        // once it accepts clients, so that two runs at once never pick the
+        // same number and nothing is asked of a server before it is up.
+        server_.setStandardErrorFile(logs_.filePath(QStringLiteral("Xvfb.log")));
+        server_.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+                                               QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
+                                               QStringLiteral("%1x%2x24").arg(width).arg(height)});
+        if (!server_.waitForStarted(5000)) {
+            why_ = "Xvfb (installed by scripts/install-deps.sh test) did not start: " + server_.errorString().toStdString();
+            return;
         }
-        if (number.isEmpty()) return;
-        why_.clear();
+        QByteArray number;
+        QElapsedTimer waited;
+        waited.start();
+        while (!number.endsWith('\n') && server_.state() == QProcess::Running && waited.elapsed() < 10000)
+            if (server_.waitForReadyRead(100)) number += server_.readAllStandardOutput();
+        number = number.trimmed();
+        if (number.isEmpty()) {
+            why_ = "Xvfb told no display number within 10 seconds: " + Log("Xvfb.log");
+            return;
+        }
+        env_ = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE", "QT_SCALE_FACTOR"})
+            env_.remove(QString::fromLatin1(name));
+        env_.insert(QStringLiteral("DISPLAY"), QStringLiteral(":") + QString::fromLatin1(number));
         display_ = ":" + number.toStdString();
         manager_.setProcessEnvironment(env_);
         manager_.setStandardOutputFile(logs_.filePath(QStringLiteral("openbox.log")));
