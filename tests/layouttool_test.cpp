@@ -3,6 +3,7 @@
 // beside the Load button's, and diff. The commands run as the real program,
 // in a process of their own, on real files in a temporary folder.
 
+#include "support/BuildKind.h"
 #include "support/RecordBytes.h"
 #include "fuzz/LoadCheck.h"
 #include "layouttool/LayoutTextParser.h"
@@ -495,12 +496,15 @@ PeakRun RunToolForPeak(const std::vector<std::string>& args, const std::string& 
     static const char* kRun =
         "import resource, subprocess, sys\n"
         "def limit():\n"
-        "    # a run past every bound is stopped well before it takes the machine\n"
-        "    resource.setrlimit(resource.RLIMIT_AS, (3 << 30, 3 << 30))\n"
+        "    # a run past every bound is stopped well before it takes the machine;\n"
+        "    # the address sanitizer cannot start under such a limit\n"
+        "    if sys.argv[2] == 'limit':\n"
+        "        resource.setrlimit(resource.RLIMIT_AS, (3 << 30, 3 << 30))\n"
         "with open(sys.argv[1], 'wb') as err:\n"
-        "    run = subprocess.run(sys.argv[2:], stdout=subprocess.DEVNULL, stderr=err, preexec_fn=limit, timeout=120)\n"
+        "    run = subprocess.run(sys.argv[3:], stdout=subprocess.DEVNULL, stderr=err, preexec_fn=limit, timeout=120)\n"
         "print(run.returncode, resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)\n";
-    QStringList list{"-c", kRun, QString::fromStdString(errFile), MORVANE_LAYOUT_TOOL};
+    QStringList list{"-c", kRun, QString::fromStdString(errFile), kAddressSanitizer ? "no-limit" : "limit",
+                     MORVANE_LAYOUT_TOOL};
     for (const auto& a : args) list << QString::fromStdString(a);
     QProcess process;
     process.start("/usr/bin/python3", list);
@@ -565,8 +569,12 @@ TEST_F(LayoutToolTest, DumpJsonAndDiffOfAFileOfTinyPartsStayWithinEightTimesItsS
             const PeakRun run = RunToolForPeak(args, err);
             const long read = command[0] == "diff" ? 2 * size : size;
             if (row.Refused) {
-                EXPECT_LE(run.PeakKiB - base.PeakKiB, 8 * read / 1024)
-                    << run.PeakKiB << " KiB at the peak, " << base.PeakKiB << " for a small file, " << read << " bytes read";
+                // The address sanitizer's own redzones and quarantine hold more than the program does.
+                if (!kAddressSanitizer) {
+                    EXPECT_LE(run.PeakKiB - base.PeakKiB, 8 * read / 1024) << run.PeakKiB << " KiB at the peak, "
+                                                                            << base.PeakKiB << " for a small file, "
+                                                                            << read << " bytes read";
+                }
                 EXPECT_EQ(run.Status, 2) << run.Err;
                 EXPECT_NE(run.Err.find("more than this tool takes: a damaged or hostile file of tiny parts\n"),
                           std::string::npos)

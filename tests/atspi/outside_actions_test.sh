@@ -32,6 +32,11 @@ for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.1; done
 display=$(head -n 1 "$work/display")
 [ -n "$display" ] || { echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
 
+# Under the sanitizers: libxkbcommon-x11 hands strndup names of the X server's
+# that end at their length, not at a NUL, which the sanitizer's strndup reads
+# past, and the X libraries keep memory to the end. Both are theirs; the
+# program is ended by a signal here in any case.
+[ -n "${ASAN_OPTIONS:-}" ] && export ASAN_OPTIONS="$ASAN_OPTIONS:intercept_strndup=0:detect_leaks=0"
 export DISPLAY=":$display" WORK="$work" SOURCE="$source"
 unset QT_QPA_PLATFORM
 timeout 240 dbus-run-session -- bash -c '
