@@ -622,7 +622,7 @@ TEST_F(ProgramOnBusTest, TakesItsNameAndAnswersAsItsInstalledInterfaceSays) {
         second.waitForReadyRead(100);
         said += second.readAllStandardError();
     }
-    EXPECT_TRUE(said.contains("Morvane: io.github.morvane.Morvane is taken on the session bus (another Morvane runs): "
+    EXPECT_TRUE(said.contains("Morvane: io.github.morvane.morvane is taken on the session bus (another Morvane runs): "
                               "this one takes no calls"))
         << said.toStdString();
     EXPECT_EQ(second.state(), QProcess::Running);
@@ -758,7 +758,7 @@ TEST_F(BusTest, WatchPrintsEachChangeUntilTheProgramGoes) {
 TEST_F(ProgramOnBusTest, LayoutToolSaysSoWhenNoProgramRuns) {
     TProcessRun none = RunServing(Bus().Environment(), QStringLiteral(MORVANE_LAYOUT), {"dump", "--live"});
     EXPECT_EQ(none.Exit, 2);
-    EXPECT_EQ(none.Err, "morvane-layout: no Morvane runs on the session bus: nothing owns io.github.morvane.Morvane\n");
+    EXPECT_EQ(none.Err, "morvane-layout: no Morvane runs on the session bus: nothing owns io.github.morvane.morvane\n");
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
     env.remove(QStringLiteral("XDG_RUNTIME_DIR"));

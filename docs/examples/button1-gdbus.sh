@@ -6,7 +6,7 @@ set -e
 morvane() {
     method=$1
     shift
-    gdbus call --session --dest io.github.morvane.Morvane --object-path /io/github/morvane/Morvane1 \
+    gdbus call --session --dest io.github.morvane.morvane --object-path /io/github/morvane/Morvane1 \
         --method "io.github.morvane.Morvane1.$method" -- "$@"
 }
 morvane Select Form3 Button1

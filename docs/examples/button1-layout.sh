@@ -14,6 +14,6 @@ morvane-layout dump --live | awk '
 morvane-layout apply --live "$text"
 morvane-layout diff --live || [ $? -eq 1 ]   # status 1: there are differences
 for method in Save Undo; do
-    gdbus call --session --dest io.github.morvane.Morvane --object-path /io/github/morvane/Morvane1 \
+    gdbus call --session --dest io.github.morvane.morvane --object-path /io/github/morvane/Morvane1 \
         --method "io.github.morvane.Morvane1.$method"
 done

@@ -17,12 +17,11 @@ app_id=$(sed -n 's|^ *<id>\(.*\)</id>$|\1|p' "$prefix"/share/metainfo/*.metainfo
 desktop-file-validate "$prefix/share/applications/$app_id.desktop" || fail "desktop-file-validate"
 grep -qx "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" <(sed 's/^ *//' "$prefix/share/metainfo/$app_id.metainfo.xml") ||
   fail "the AppStream metadata does not launch $app_id.desktop"
-# Every tag, pedantic ones included, fails but one: the id's capital letter,
-# which the desktop entry's name and the session bus share.
+# Every tag fails, pedantic ones included.
 appstreamcli validate --pedantic --no-net "$prefix/share/metainfo/$app_id.metainfo.xml" >"$work/appstream" 2>&1 ||
   fail "appstreamcli validate"
 cat "$work/appstream"
-! grep -E '^[EWIP]: ' "$work/appstream" | grep -v "^P: $app_id:[0-9]*: cid-contains-uppercase-letter $app_id\$" ||
+! grep -E '^[EWIP]: ' "$work/appstream" ||
   fail "appstreamcli validate --pedantic gives the tags above"
 for element in '<url type="homepage">https://' '<developer_name>' '<image>https://' '<screenshot type="default">'; do
   grep -qF "$element" "$prefix/share/metainfo/$app_id.metainfo.xml" || fail "the AppStream metadata has no $element"

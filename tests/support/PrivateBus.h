@@ -82,7 +82,7 @@ inline TProcessRun RunServing(const QProcessEnvironment& env, const QString& pro
     return run;
 }
 
-inline const QString kBusName = QStringLiteral("io.github.morvane.Morvane");
+inline const QString kBusName = QStringLiteral("io.github.morvane.morvane");
 inline const QString kBusPath = QStringLiteral("/io/github/morvane/Morvane1");
 inline const QString kBusInterface = QStringLiteral("io.github.morvane.Morvane1");
 
