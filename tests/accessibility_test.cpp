@@ -5,13 +5,17 @@
 #include "app/Unit1.h"
 #include "app/Unit2.h"
 #include "app/Unit3.h"
+#include "support/BuildKind.h"
 #include "support/Fixtures.h"
 #include "support/ToolSteps.h"
+#include "toolkit/Buttons.h"
+#include "toolkit/SysUtils.h"
 #include "toolkit/qt/AccessibleNames.h"
 #include "toolkit/qt/Peer.h"
 
 #include <QAccessible>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QMessageBox>
 #include <QRegularExpression>
@@ -375,6 +379,38 @@ TEST_F(AccessibilityTest, ControlsAreReadInTheOrderTheyStandOnTheScreen) {
     EXPECT_EQ(tabs, (std::vector<std::string>{"CBFormSelect", "LBComponentSelect", "StatusBar1", "GBFontStyle", "RBBlod", "RBItalic",
                                               "RBUnderline", "RBStrikeOut", "CBSize", "RBNormal", "GBComponentPos",
                                               "edComponentShift", "RBPosMove", "RBSizeChange", "btnSave", "btnLoad"}));
+}
+
+// The reading order a screen reader was given follows the controls when they
+// move, hide or come anew, and a window of thousands of controls is read in
+// time that grows with their number, not with its square.
+TEST_F(AccessibilityTest, TheReadingOrderFollowsControlsThatMoveHideOrComeAndStaysCheapForManyControls) {
+    Form3->Show();
+    QAccessibleInterface* window = Read(*Form3);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(ChildNames(window), (std::vector<std::string>{"Memo1", "Label1", "ListBox1", "Button1"}));
+    Form3->Button1->SetTop(0);
+    Form3->Button1->SetLeft(0);
+    EXPECT_EQ(ChildNames(window), (std::vector<std::string>{"Button1", "Memo1", "Label1", "ListBox1"}));
+    Form3->Memo1->SetVisible(false);
+    EXPECT_EQ(ChildNames(window), (std::vector<std::string>{"Button1", "Label1", "ListBox1"}));
+    Form3->Memo1->SetVisible(true);
+
+    constexpr int kExtra = 20000;
+    for (int i = 0; i < kExtra; ++i) {
+        auto* b = new TButton(Form3);
+        b->SetName("Extra" + IntToStr(i));
+        b->SetBounds(i % 100, 400 + i / 100, 1, 1);
+        b->SetParent(Form3);
+    }
+    QElapsedTimer timer;
+    timer.start();
+    int count = window->childCount();
+    ASSERT_EQ(count, 4 + kExtra);
+    for (int i = 0; i < count; ++i) ASSERT_EQ(window->indexOfChild(window->child(i)), i);
+    EXPECT_EQ(NameOf(window->child(count - 1)), "Extra" + IntToStr(kExtra - 1));
+    // Rebuilding the list for every child took minutes here.
+    EXPECT_LT(timer.elapsed(), 5000 * kTimeScale) << "ms to read " << count << " children";
 }
 
 // A screen reader presses a button through its action: a radio button becomes

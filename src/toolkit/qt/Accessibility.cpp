@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -52,16 +53,20 @@ public:
     int childCount() const override { return static_cast<int>(Children().size()); }
 
     QAccessibleInterface* child(int index) const override {
-        std::vector<QObject*> children = Children();
+        const std::vector<QObject*>& children = Children();
         if (index < 0 || index >= static_cast<int>(children.size())) return nullptr;
         return QAccessible::queryAccessibleInterface(children[static_cast<size_t>(index)]);
     }
 
     int indexOfChild(const QAccessibleInterface* child) const override {
-        std::vector<QObject*> children = Children();
-        for (size_t i = 0; child && i < children.size(); ++i)
-            if (children[i] == child->object()) return static_cast<int>(i);
-        return -1;
+        const std::vector<QObject*>& children = Children();
+        if (!child) return -1;
+        if (indexes_.size() != children.size()) {
+            indexes_.clear();
+            for (size_t i = 0; i < children.size(); ++i) indexes_.emplace(children[i], static_cast<int>(i));
+        }
+        auto found = indexes_.find(child->object());
+        return found == indexes_.end() ? -1 : found->second;
     }
 
 protected:
@@ -73,12 +78,17 @@ protected:
     // What a screen reader finds right below the widget: the widgets of the
     // visible child controls that stand in it, in the order they stand on
     // the screen, which is the order a screen reader reads them in; the Tab
-    // key keeps its own.
-    virtual std::vector<QObject*> Children() const {
+    // key keeps its own. A screen reader asks for every child by its index,
+    // so the list is kept until the controls are arranged otherwise.
+    virtual const std::vector<QObject*>& Children() const {
+        if (childrenArrangement_ == TQtPeer::ArrangementCount()) return children_;
+        childrenArrangement_ = TQtPeer::ArrangementCount();
+        children_.clear();
+        indexes_.clear();
         std::vector<std::pair<const TControl*, QObject*>> shown;
         TQtPeer* peer = TQtPeer::OfWidget(object());
         auto* container = peer ? dynamic_cast<TWinControl*>(&peer->Control()) : nullptr;
-        if (!container) return {};
+        if (!container) return children_;
         for (int i = 0; i < container->ControlCount(); ++i) {
             TControl* child = container->Controls(i);
             TQtPeer* childPeer = child->Visible() ? TQtPeer::Of(*child) : nullptr;
@@ -86,11 +96,17 @@ protected:
             if (w && w->parentWidget() == widget()) shown.emplace_back(child, w);
         }
         InReadingOrder(shown);
-        std::vector<QObject*> widgets;
-        widgets.reserve(shown.size());
-        for (const auto& [control, w] : shown) widgets.push_back(w);
-        return widgets;
+        children_.reserve(shown.size());
+        for (const auto& [control, w] : shown) children_.push_back(w);
+        return children_;
     }
+
+    mutable std::vector<QObject*> children_;
+    // Each child's index, made when first asked for.
+    mutable std::unordered_map<const QObject*, int> indexes_;
+
+private:
+    mutable uint64_t childrenArrangement_ = ~uint64_t{0};
 };
 
 // A button a screen reader can press; a radio button also tells whether it is
@@ -166,10 +182,11 @@ public:
 
 protected:
     // Qt's own parts: the drop-down list, then the text field.
-    std::vector<QObject*> Children() const override {
-        std::vector<QObject*> parts{Box()->view()};
-        if (Box()->lineEdit()) parts.push_back(Box()->lineEdit());
-        return parts;
+    const std::vector<QObject*>& Children() const override {
+        indexes_.clear();
+        children_.assign({Box()->view()});
+        if (Box()->lineEdit()) children_.push_back(Box()->lineEdit());
+        return children_;
     }
 
 private:

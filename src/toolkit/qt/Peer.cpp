@@ -34,11 +34,19 @@ namespace {
 constexpr char kPeerProperty[] = "morvanePeer";
 }  // namespace
 
+namespace {
+uint64_t arrangementCount = 0;
+}  // namespace
+
+uint64_t TQtPeer::ArrangementCount() { return arrangementCount; }
+
 TQtPeer::TQtPeer(TControl& control, QWidget* widget) : control_(control), widget_(widget) {
+    ++arrangementCount;
     widget_->setProperty(kPeerProperty, QVariant::fromValue(static_cast<void*>(this)));
 }
 
 TQtPeer::~TQtPeer() {
+    ++arrangementCount;
     if (widget_) widget_->setProperty(kPeerProperty, QVariant());
     delete highlight_.data();
     delete widget_.data();
@@ -137,6 +145,8 @@ void TQtPeer::UpdateFocusPolicy() {
 
 void TQtPeer::Update(TPeerAspect aspect) {
     if (!widget_) return;
+    if (aspect == TPeerAspect::Bounds || aspect == TPeerAspect::Visible || aspect == TPeerAspect::Parent)
+        ++arrangementCount;
     if (aspect == TPeerAspect::Caption) ShowAccessibleName();
     if (!UpdateOwn(aspect)) UpdateShared(aspect);
     switch (aspect) {

@@ -14,6 +14,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <cstdint>
+
 class THighlightFrame;
 QFont ToQFont(const TFont& font);
 
@@ -39,6 +41,10 @@ public:
     static TQtPeer* OfWidget(const QObject* widget);
     // The peer whose widget is this one or holds it, if any.
     static TQtPeer* ShowingIn(const QWidget* widget);
+    // Counts the changes that may change which controls' widgets stand in a
+    // container, or in what order they stand: a peer made or gone, a control
+    // moved, shown, hidden or given another parent.
+    static uint64_t ArrangementCount();
 
     // What a screen reader calls the control, and the role it says it has;
     // NoRole leaves the role to Qt's own interface for the widget.
