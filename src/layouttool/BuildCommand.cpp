@@ -23,23 +23,6 @@ constexpr const char* kHelp =
     "  -o, --output FILE   the layout file to write ('-' writes it to standard\n"
     "                      output)\n";
 
-std::string ReadText(const std::string& name) {
-    if (name != "-") {
-        std::vector<uint8_t> bytes = ReadToolFile(name, kMaxLayoutText);
-        return std::string(bytes.begin(), bytes.end());
-    }
-    std::string text;
-    char buffer[65536];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) {
-        text.append(buffer, n);
-        if (text.size() > kMaxLayoutText)
-            throw EToolError{"the text on standard input is larger than " + std::to_string(kMaxLayoutText >> 20) + " MiB"};
-    }
-    if (std::ferror(stdin)) throw EToolError{"cannot read the text from standard input"};
-    return text;
-}
-
 }  // namespace
 
 int BuildCommand(const TArguments& args) {
@@ -49,7 +32,7 @@ int BuildCommand(const TArguments& args) {
     auto output = line.Values.find("--output");
     if (output == line.Values.end() || output->second.empty()) throw EToolError{"build: the layout file to write is missing (-o FILE)"};
     const std::string& textName = line.Files[0];
-    std::string text = ReadText(textName);
+    std::string text = ReadLayoutText(textName);
     std::vector<uint8_t> bytes;
     try {
         for (const TComponentRecord& record : ParseLayoutText(text)) {

@@ -73,6 +73,23 @@ std::vector<uint8_t> ReadToolFile(const std::string& fileName, size_t maxSize) {
     }
 }
 
+std::string ReadLayoutText(const std::string& name) {
+    if (name != "-") {
+        std::vector<uint8_t> bytes = ReadToolFile(name, kMaxLayoutText);
+        return std::string(bytes.begin(), bytes.end());
+    }
+    std::string text;
+    char buffer[65536];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) {
+        text.append(buffer, n);
+        if (text.size() > kMaxLayoutText)
+            throw EToolError{"the text on standard input is larger than " + std::to_string(kMaxLayoutText >> 20) + " MiB"};
+    }
+    if (std::ferror(stdin)) throw EToolError{"cannot read the text from standard input"};
+    return text;
+}
+
 void WriteOut(const std::string& text) {
     if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0)
         throw EToolError{std::string("cannot write the output: ") + std::strerror(errno)};

@@ -43,5 +43,8 @@ inline constexpr size_t kMaxLayoutText = 8 * kMaxLayoutFile;
 
 // A file's bytes, or EToolError naming it.
 std::vector<uint8_t> ReadToolFile(const std::string& fileName, size_t maxSize = kMaxLayoutFile);
+// A layout file's text from the file named, or from standard input for "-";
+// EToolError past kMaxLayoutText.
+std::string ReadLayoutText(const std::string& name);
 // Text on standard output, whole; EToolError when it cannot be written.
 void WriteOut(const std::string& text);

@@ -95,23 +95,6 @@ private:
 
 QString TextOf(const QList<QVariant>& reply) { return reply.isEmpty() ? QString() : reply[0].toString(); }
 
-std::string ReadTextFile(const std::string& name) {
-    if (name != "-") {
-        std::vector<uint8_t> bytes = ReadToolFile(name, kMaxLayoutText);
-        return std::string(bytes.begin(), bytes.end());
-    }
-    std::string text;
-    char buffer[65536];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) {
-        text.append(buffer, n);
-        if (text.size() > kMaxLayoutText)
-            throw EToolError{"the text on standard input is larger than " + std::to_string(kMaxLayoutText >> 20) + " MiB"};
-    }
-    if (std::ferror(stdin)) throw EToolError{"cannot read the text from standard input"};
-    return text;
-}
-
 // One line of watch, as text or as JSON.
 class TWatch : public QObject {
     Q_OBJECT
@@ -212,7 +195,7 @@ int LiveCommand(const std::string& command, const TArguments& args, int& argc, c
         if (line.Help) return ShowHelp(kApplyHelp);
         if (!line.Flags.count("--live")) throw EToolError{"apply works on the running program: apply --live TEXT"};
         if (line.Files.size() != 1) throw EToolError{"apply --live: give one text file ('-' for standard input)"};
-        std::string text = ReadTextFile(line.Files[0]);
+        std::string text = ReadLayoutText(line.Files[0]);
         TRunningProgram program(argc, argv);
         int status = 0;
         program.Call("Apply", {QString::fromStdString(text)}, status);
