@@ -299,6 +299,60 @@ TEST_F(BusTest, RefusedCallsSayWhyAndChangeNothing) {
     }
 }
 
+// A control of the tool window that the program has hidden or disabled, as
+// the way a call takes goes through it.
+struct TUnavailableCall {
+    const char* Name;
+    std::function<void()> MakeUnavailable;
+    QStringList Call;
+    const char* Control;  // the one the refusal names
+};
+
+TEST_F(BusTest, CallsThroughAHiddenOrDisabledControlAreRefusedAndChangeNothing) {
+    const std::vector<TUnavailableCall> rows = {
+        {"a disabled arrow", [] { ComponentChangeForm->btnComponentRight->SetEnabled(false); },
+         {"Move", "right", "10"}, "btnComponentRight"},
+        {"a hidden arrow", [] { ComponentChangeForm->btnComponentDown->SetVisible(false); },
+         {"Resize", "down", "10"}, "btnComponentDown"},
+        {"the arrows' group disabled", [] { ComponentChangeForm->GBComponentPos->SetEnabled(false); },
+         {"Move", "up", "10"}, "RBPosMove"},
+        {"a hidden step box", [] { ComponentChangeForm->edComponentShift->SetVisible(false); },
+         {"Move", "left", "10"}, "edComponentShift"},
+        {"a disabled mode button", [] { ComponentChangeForm->RBPosMove->SetEnabled(false); },
+         {"Move", "right", "10"}, "RBPosMove"},
+        {"a hidden style button", [] { ComponentChangeForm->RBBlod->SetVisible(false); }, {"SetStyle", "bold"},
+         "RBBlod"},
+        {"a disabled size box", [] { ComponentChangeForm->CBSize->SetEnabled(false); }, {"SetFontSize", "14"},
+         "CBSize"},
+        {"a disabled Save button", [] { ComponentChangeForm->btnSave->SetEnabled(false); }, {"Save"}, "btnSave"},
+    };
+    for (const TUnavailableCall& row : rows) {
+        SCOPED_TRACE(row.Name);
+        RestartWithBus();
+        ASSERT_TRUE(Call("Select", {"Form3", "Button1"}).Ok);
+        // The other mode and step than the call's, so that a half-run call would show.
+        Click(*ComponentChangeForm->RBSizeChange);
+        ReplaceText(*ComponentChangeForm->edComponentShift, "3");
+        if (row.Call[0] == QLatin1String("Resize")) Click(*ComponentChangeForm->RBPosMove);
+        bool moving = ComponentChangeForm->RBPosMove->Checked();
+        row.MakeUnavailable();
+        std::vector<std::vector<uint8_t>> before = RecordsOfTheListedWindows();
+        size_t steps = ComponentChangeForm->History.UndoCount();
+        TCallResult r = Call(row.Call[0], row.Call.mid(1));
+        EXPECT_FALSE(r.Ok);
+        EXPECT_EQ(r.Error, "io.github.morvane.Morvane1.Error.Unavailable");
+        EXPECT_EQ(r.Message, std::string("'") + row.Control +
+                                 "' cannot be used in the tool window now: it is hidden or disabled");
+        EXPECT_EQ(RecordsOfTheListedWindows(), before);
+        EXPECT_EQ(ComponentChangeForm->History.UndoCount(), steps);
+        EXPECT_EQ(ComponentChangeForm->RBPosMove->Checked(), moving);
+        EXPECT_EQ(ComponentChangeForm->edComponentShift->Text(), "3");
+        EXPECT_FALSE(ComponentChangeForm->RBBlod->Checked());
+        EXPECT_FALSE(QFile::exists(QString::fromStdString(LayoutFile())));
+        EXPECT_TRUE(boxes_.Texts().empty()) << "a call opened a box: " << boxes_.Texts()[0];
+    }
+}
+
 TEST_F(BusTest, MessagesAreThoseTheToolWindowShows) {
     // The same refusals through the tool window's own controls, in boxes.
     ShowTool();

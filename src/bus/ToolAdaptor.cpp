@@ -12,6 +12,7 @@
 #include <QVariantMap>
 
 #include <algorithm>
+#include <initializer_list>
 #include <new>
 
 namespace {
@@ -34,9 +35,19 @@ QString Quoted(const QString& text) { return QLatin1Char('\'') + text + QLatin1C
 
 // An action on a control of the tool window, through the gate that every
 // action from outside the mouse and the keys passes.
+[[noreturn]] void RefuseUnavailable(const TControl& control) {
+    throw TRefusal{kUnavailable, Quoted(Shown(control.Name())) + " cannot be used in the tool window now: it is hidden or disabled"};
+}
+
 void Press(const TControl& control, const std::function<void()>& action) {
-    if (!RunOutsideAction(control, action))
-        throw TRefusal{kUnavailable, Quoted(Shown(control.Name())) + " cannot be used in the tool window now: it is hidden or disabled"};
+    if (!RunOutsideAction(control, action)) RefuseUnavailable(control);
+}
+
+// For a call that goes through several controls: refused whole before the
+// first acts, when any of them could not be used.
+void RefuseUnlessAllAvailable(std::initializer_list<const TControl*> controls) {
+    for (const TControl* control : controls)
+        if (!TakesOutsideAction(*control)) RefuseUnavailable(*control);
 }
 
 int ExactIndex(const TStrings& items, const std::string& text) {
@@ -249,6 +260,7 @@ void TToolAdaptor::MoveOrResize(bool move, const QString& direction, const QStri
         if (!arrow) RefuseArgument("no direction " + Quoted(direction) + ": up, down, left or right");
         ShowTool();
         TRadioButton& mode = move ? *tool_.RBPosMove : *tool_.RBSizeChange;
+        RefuseUnlessAllAvailable({&mode, tool_.edComponentShift, arrow});
         Press(mode, [&] { mode.SetChecked(true); });
         Press(*tool_.edComponentShift, [&] { tool_.edComponentShift->UserEdited(ToBig5(step)); });
         Press(*arrow, [&] { arrow->Click(); });
