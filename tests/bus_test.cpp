@@ -769,6 +769,34 @@ TEST_F(BusTest, LayoutToolOnTheRunningProgramGivesWhatTheMethodsGive) {
     EXPECT_EQ(RecordsOfSavedControls(), before);
 }
 
+// A named file that does not decode is no usage error: status 1 and the
+// message that diff of files gives for it, with or without --live.
+TEST_F(BusTest, LayoutToolDiffLiveOfAFileThatDoesNotDecodeSaysItAsDiffDoes) {
+    ShowTool();
+    Click(*ComponentChangeForm->btnSave);
+    std::vector<uint8_t> whole = FileBytes(LayoutFile());
+    ASSERT_GT(whole.size(), 100u);
+    struct TRow {
+        const char* Name;
+        size_t Keep;  // of the saved file's bytes
+    };
+    for (const TRow& row : {TRow{"cut inside the first record", 10}, TRow{"cut inside a later record", 100},
+                            TRow{"its last byte gone", whole.size() - 1}}) {
+        SCOPED_TRACE(row.Name);
+        const std::string cut = Folder() + "/cut.cs";
+        std::ofstream(cut, std::ios::binary).write(reinterpret_cast<const char*>(whole.data()), row.Keep);
+        TProcessRun files = Layout({"diff", QString::fromStdString(cut), QString::fromStdString(LayoutFile())});
+        TProcessRun live = Layout({"diff", "--live", QString::fromStdString(cut)});
+        EXPECT_EQ(files.Exit, 1) << files.Err;
+        EXPECT_EQ(live.Exit, 1) << live.Err;
+        EXPECT_EQ(live.Out, "");
+        EXPECT_EQ(live.Err.rfind("morvane-layout: " + cut + " does not decode: record ", 0), 0u) << live.Err;
+        EXPECT_EQ(live.Err, files.Err);
+    }
+    TProcessRun same = Layout({"diff", "--live", QString::fromStdString(LayoutFile())});
+    EXPECT_EQ(same.Exit, 0) << same.Err;
+}
+
 TEST_F(BusTest, WatchPrintsEachChangeUntilTheProgramGoes) {
     ShowTool();
     for (bool json : {false, true}) {

@@ -3,8 +3,8 @@
 #include "layouttool/LayoutDifference.h"
 #include "layouttool/MemoryBound.h"
 #include "layouttool/ProgramWindows.h"
+#include "layouttool/UndecodableFile.h"
 #include "record/RecordReader.h"
-#include "toolkit/TextCodec.h"
 
 #include <cstdio>
 
@@ -23,21 +23,6 @@ constexpr const char* kHelp =
     "  --json   each difference as a JSON object on a line of its own\n"
     "B left out: the layout file of the morvane beside this tool.\n";
 
-// A file that does not decode: told on standard error, status 1, as for a
-// file that would not load.
-struct EUndecodable {
-    std::string Message;
-};
-
-TDecodedFile Decoded(const std::string& file, const std::vector<uint8_t>& bytes) {
-    TDecodedFile decoded = DecodeRecords(bytes.data(), bytes.size());
-    if (decoded.Failure)
-        throw EUndecodable{file + " does not decode: record " + std::to_string(decoded.Records.size() + 1) +
-                           " at offset " + std::to_string(decoded.Failure->Offset) + ": " +
-                           FromBig5(decoded.Failure->Message).toStdString()};
-    return decoded;
-}
-
 }  // namespace
 
 int DiffCommand(const TArguments& args, int& argc, char** argv) {
@@ -52,11 +37,10 @@ int DiffCommand(const TArguments& args, int& argc, char** argv) {
     TDecodedFile a, b;
     try {
         TMemoryBound bounded(both);
-        a = Decoded(fileA, bytesA);
-        b = Decoded(fileB, bytesB);
+        a = DecodedWhole(fileA, bytesA);
+        b = DecodedWhole(fileB, bytesB);
     } catch (const EUndecodable& e) {
-        std::fprintf(stderr, "morvane-layout: %s\n", e.Message.c_str());
-        return 1;
+        return ToldUndecodable(e);
     } catch (const EMemoryBound&) {
         throw EToolError{TMemoryBound::Message(files, both)};
     }

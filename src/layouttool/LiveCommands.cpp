@@ -4,6 +4,7 @@
 #include "app/Version.h"
 #include "layouttool/CommandLine.h"
 #include "layouttool/LayoutTextWriter.h"
+#include "layouttool/UndecodableFile.h"
 #include "record/RecordReader.h"
 
 #include <QCoreApplication>
@@ -33,8 +34,9 @@ constexpr const char* kDiffHelp =
     "Prints what differs between the layout file and the running Morvane's\n"
     "controls (file values on the left), or between FILE and them. The tool\n"
     "window's browser (its lists, the window box's text, the status text) is left out.\n"
-    "Status 0 when they hold the same state, 1 when they differ, 2 when there is\n"
-    "no layout file to compare (the program's message is printed).\n";
+    "Status 0 when they hold the same state, 1 when they differ or FILE does not\n"
+    "decode, 2 when there is no layout file to compare (the program's message is\n"
+    "printed).\n";
 constexpr const char* kApplyHelp =
     "Usage: morvane-layout apply --live TEXT\n"
     "Gives the running Morvane's controls the records of TEXT, in the form that\n"
@@ -176,9 +178,11 @@ int LiveCommand(const std::string& command, const TArguments& args, int& argc, c
         std::string text;
         if (!line.Files.empty()) {
             std::vector<uint8_t> bytes = ReadToolFile(line.Files[0]);
-            TDecodedFile decoded = DecodeRecords(bytes.data(), bytes.size());
-            if (decoded.Failure) throw EToolError{line.Files[0] + " does not decode"};
-            text = LayoutText(decoded);
+            try {
+                text = LayoutText(DecodedWhole(line.Files[0], bytes));
+            } catch (const EUndecodable& e) {
+                return ToldUndecodable(e);
+            }
         }
         TRunningProgram program(argc, argv);
         int status = 0;
