@@ -143,3 +143,24 @@ TEST_F(PickTest, OtherClicksPickNothingAndGoWhereTheyWent) {
     EXPECT_EQ(*button_clicks, 5);
     EXPECT_EQ(SelectedControl, nullptr);
 }
+
+TEST_F(PickTest, OnlyThePickedWidgetsReleaseIsTaken) {
+    int* picked_clicks = CountClicks(*Form3->Button1);
+    int* other_clicks = CountClicks(*Form1->Button3);
+    ShowTool();
+
+    // A pick's press, then an ordinary click elsewhere before that press is let go.
+    QWidget* picked = ClickedWidget(*Form3->Button1);
+    QTest::mousePress(picked, Qt::LeftButton, kPick, QPoint(picked->width() / 2, picked->height() / 2));
+    EXPECT_EQ(SelectedControl, Form3->Button1);
+    ClickWith(*Form1->Button3, Qt::KeyboardModifiers());
+    EXPECT_EQ(*other_clicks, 1);
+    QTest::mouseRelease(picked, Qt::LeftButton, kPick, QPoint(picked->width() / 2, picked->height() / 2));
+    EXPECT_EQ(*picked_clicks, 0);
+
+    // Once the pick is over, the picked control clicks again.
+    ClickWith(*Form3->Button1, Qt::KeyboardModifiers());
+    EXPECT_EQ(*picked_clicks, 1);
+    ClickWith(*Form1->Button3, Qt::KeyboardModifiers());
+    EXPECT_EQ(*other_clicks, 2);
+}
