@@ -301,6 +301,43 @@ TEST_F(LayoutToolTest, FaultsOfATextAreToldByLineAndColumn) {
     EXPECT_EQ(QDir(QString::fromStdString(Folder())).entryList({"*.cs*"}, QDir::Files), QStringList{"old.cs"});
 }
 
+// Texts at the edges of what the writer and the parser meet: each is dumped
+// back as it was written, and so builds the same bytes again.
+TEST_F(LayoutToolTest, TextsAtTheEdgesAreDumpedBackAsTheyWereWritten) {
+    const std::string b255(255, 'b');
+    struct {
+        const char* What;
+        std::string Text;
+    } rows[] = {
+        {"a name of 255 bytes", "record 1 at 0: B " + std::string(255, 'n') + "\nend\n"},
+        {"a class name of 239 bytes", "record 1 at 0: " + std::string(239, 'T') + " N\nend\n"},
+        {"a path of 255 bytes", "record 1 at 0: B N\n  " + std::string(255, 'p') + " = 1\nend\n"},
+        {"a long text of 255 bytes", "record 1 at 0: B N\n  X = long:\"" + b255 + "\"\nend\n"},
+        {"a short text of 255 bytes", "record 1 at 0: B N\n  X = \"" + b255 + "\"\nend\n"},
+        {"a text after an integer in a list", "record 1 at 0: B N\n  L = (1, \"a\", \"b\")\nend\n"},
+        {"a text between lists", "record 1 at 0: B N\n  L = (\"a\", (1), \"b\")\nend\n"},
+        {"a long text in a list of texts", "record 1 at 0: B N\n  L = (\"a\", long:\"b\", \"c\")\nend\n"},
+        {"a long text first in a list", "record 1 at 0: B N\n  L = (long:\"a\", \"b\")\nend\n"},
+        {"a long text after an integer in a list", "record 1 at 0: B N\n  L = (1, long:\"a\")\nend\n"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.What);
+        RecordBytes bytes;
+        try {
+            bytes = Built(row.Text);
+        } catch (const ELayoutTextError& e) {
+            ADD_FAILURE() << e.Line << ":" << e.Column << ": " << e.Message;
+            continue;
+        }
+        EXPECT_EQ(Dumped(bytes), row.Text);
+        EXPECT_EQ(Built(Dumped(bytes)), bytes);
+    }
+    // Through the program too: a name of 255 bytes builds.
+    ToolResult r = RunTool({"build", PutText("n.txt", rows[0].Text), "-o", Path("n.cs")});
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(ReadFile(Path("n.cs")), Built(rows[0].Text));
+}
+
 TEST_F(LayoutToolTest, CheckGivesLoadsVerdictWithTheRecordAndItsOffset) {
     RecordBytes file = SavedFile();
     const Records& records = saved;
@@ -318,6 +355,15 @@ TEST_F(LayoutToolTest, CheckGivesLoadsVerdictWithTheRecordAndItsOffset) {
                             " would be ignored, as Load ignores them\n"),
               std::string::npos)
         << more.Out;
+
+    // A whole record and then part of one: a damaged tail, told in bytes.
+    RecordBytes damaged = longer;
+    damaged.insert(damaged.end(), records[1].begin(), records[1].begin() + 5);
+    ToolResult tail = RunTool({"check", Put("tail.cs", damaged)});
+    EXPECT_EQ(tail.Status, 0);
+    EXPECT_EQ(tail.Out, Path("tail.cs") + ": Load would apply it: 35 records, one for each control; " +
+                            std::to_string(records[0].size() + 5) + " more bytes from offset " +
+                            std::to_string(file.size()) + " would be ignored, as Load ignores them\n");
 
     // Cut inside the value of the tenth record's Top.
     RecordBytes cut(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(ninth + FindShortText(records[9], "Top") + 5));
