@@ -205,6 +205,60 @@ TEST_F(PlatformTest, ThePlatformThatIsThereOrNamedIsTheOneUsed) {
     }
 }
 
+// An X server on its own display, listening on its local socket and on TCP
+// as well, so that a display written for the network reaches it too.
+class XServer {
+public:
+    XServer() {
+        // Xvfb takes the first number free for both and writes it once it accepts clients.
+        server_.setStandardErrorFile(QProcess::nullDevice());
+        server_.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-listen"),
+                                               QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
+                                               QStringLiteral("1024x768x24")});
+        if (!server_.waitForStarted(5000)) {
+            why_ = "Xvfb (installed by scripts/install-deps.sh test) did not start: " + server_.errorString().toStdString();
+            return;
+        }
+        QByteArray number;
+        QElapsedTimer waited;
+        waited.start();
+        while (!number.endsWith('\n') && server_.state() == QProcess::Running && waited.elapsed() < 10000)
+            if (server_.waitForReadyRead(100)) number += server_.readAllStandardOutput();
+        number_ = number.trimmed().toStdString();
+        if (number_.empty()) why_ = "Xvfb told no display number within 10 seconds";
+    }
+    ~XServer() {
+        server_.terminate();
+        if (!server_.waitForFinished(3000)) {
+            server_.kill();
+            server_.waitForFinished();
+        }
+    }
+    const std::string& Number() const { return number_; }
+    const std::string& Why() const { return why_; }
+
+private:
+    QProcess server_;
+    std::string number_;
+    std::string why_;
+};
+
+// DISPLAY as X writes it: a screen after the number, and a host before the
+// colon for a display reached over the network (ssh's forwarding gives
+// localhost:10.0). Each reaches the live server, and the program starts on it.
+TEST(XDisplayTest, EachWayXWritesADisplayReachesTheServerThatIsThere) {
+    XServer server;
+    ASSERT_FALSE(server.Number().empty()) << server.Why();
+    const std::string n = server.Number();
+    for (const std::string& display : {":" + n, ":" + n + ".0", "unix:" + n + ".0", "localhost:" + n + ".0",
+                                       "127.0.0.1:" + n}) {
+        SCOPED_TRACE("DISPLAY=" + display);
+        TRun run = RunWith(MORVANE_PLATFORM_PROBE, {{"DISPLAY", display}});
+        EXPECT_EQ(run.ExitCode, 0) << run.Err;
+        EXPECT_EQ(run.Value("platform"), "xcb") << run.Err;
+    }
+}
+
 std::vector<int> Numbers(const std::string& text) {
     std::vector<int> numbers;
     for (const QString& part : QString::fromStdString(text).split(QLatin1Char(',')))
