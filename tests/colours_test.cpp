@@ -150,6 +150,67 @@ TEST_F(ColoursTest, AFixedColourStaysAsStoredUnderAnyTheme) {
     EXPECT_GE(r.contrast, 4.5);  // navy on yellow; the dark theme's light text would give about 1.1
 }
 
+// Each desktop colour is shown as the palette's colour of the same meaning,
+// in a palette whose every role has a colour of its own, so that a colour
+// taken from a role of like meaning (a button's text from the window's) shows.
+TEST_F(ColoursTest, EachDesktopColourIsShownAsItsOwnRoleOfThePalette) {
+    struct Row {
+        TSystemColor colour;
+        QPalette::ColorRole role;
+    } rows[] = {
+        {TSystemColor::ScrollBar, QPalette::Button},
+        {TSystemColor::Background, QPalette::Dark},
+        {TSystemColor::ActiveCaption, QPalette::Highlight},
+        {TSystemColor::InactiveCaption, QPalette::Mid},
+        {TSystemColor::Menu, QPalette::Window},
+        {TSystemColor::Window, QPalette::Base},
+        {TSystemColor::WindowFrame, QPalette::Shadow},
+        {TSystemColor::MenuText, QPalette::WindowText},
+        {TSystemColor::WindowText, QPalette::WindowText},
+        {TSystemColor::CaptionText, QPalette::HighlightedText},
+        {TSystemColor::ActiveBorder, QPalette::Button},
+        {TSystemColor::InactiveBorder, QPalette::Button},
+        {TSystemColor::AppWorkSpace, QPalette::Mid},
+        {TSystemColor::Highlight, QPalette::Highlight},
+        {TSystemColor::HighlightText, QPalette::HighlightedText},
+        {TSystemColor::BtnFace, QPalette::Button},
+        {TSystemColor::BtnShadow, QPalette::Dark},
+        {TSystemColor::GrayText, QPalette::PlaceholderText},
+        {TSystemColor::BtnText, QPalette::ButtonText},
+        {TSystemColor::InactiveCaptionText, QPalette::WindowText},
+        {TSystemColor::BtnHighlight, QPalette::Light},
+        {TSystemColor::DkShadow3D, QPalette::Shadow},
+        {TSystemColor::Light3D, QPalette::Midlight},
+        {TSystemColor::InfoText, QPalette::ToolTipText},
+        {TSystemColor::InfoBk, QPalette::ToolTipBase},
+        {TSystemColor::HotLight, QPalette::Link},
+        {TSystemColor::GradientActiveCaption, QPalette::Highlight},
+        {TSystemColor::GradientInactiveCaption, QPalette::Mid},
+        {TSystemColor::MenuHighlight, QPalette::Highlight},
+        {TSystemColor::MenuBar, QPalette::Window},
+    };
+    QPalette old = QApplication::palette();
+    QPalette distinct;
+    for (int role = 0; role < QPalette::NColorRoles; ++role)
+        for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+            distinct.setColor(group, static_cast<QPalette::ColorRole>(role), QColor(10 + 9 * role, 240 - 7 * role, 3 * role));
+    QApplication::setPalette(distinct);
+    QCoreApplication::processEvents();
+    auto* label = dynamic_cast<TLabel*>(Application->MainForm()->FindComponent("Label1"));
+    ASSERT_NE(label, nullptr);
+    QWidget* shown = WidgetOf(*label);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(static_cast<int>(row.colour));
+        label->Font()->SetColor(SystemColor(row.colour));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(shown->palette().color(QPalette::WindowText).name().toStdString(),
+                  distinct.color(row.role).name().toStdString());
+    }
+    label->Font()->SetColor(clWindowText);
+    QApplication::setPalette(old);
+    EXPECT_EQ(std::size(rows), static_cast<size_t>(SystemColorCount));
+}
+
 // A dark scheme whose light colour, for bevels, is bright on its dark window,
 // as qt6ct's "darker" has it.
 QPalette DarkerScheme() {
