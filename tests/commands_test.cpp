@@ -366,15 +366,17 @@ TEST_F(CommandsTest, TheSizeBoxAppliesEachTypedTextAndEachPick) {
 
 namespace {
 
-// One notch of the mouse wheel over a combo box: down (towards the user) or up.
-void WheelNotch(const TControl& combo, bool down) {
+// Notches of the mouse wheel over a combo box, in one turn: down (towards the user) or up.
+void WheelNotches(const TControl& combo, bool down, int notches) {
     QWidget* w = WidgetOf(combo);
     ASSERT_NE(w, nullptr);
     QPoint at(w->width() / 2, w->height() / 2);
-    QWheelEvent event(at, w->mapToGlobal(at), QPoint(), QPoint(0, down ? -120 : 120), Qt::NoButton, Qt::NoModifier,
-                      Qt::NoScrollPhase, false);
+    QWheelEvent event(at, w->mapToGlobal(at), QPoint(), QPoint(0, (down ? -120 : 120) * notches), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(w, &event);
 }
+
+void WheelNotch(const TControl& combo, bool down) { WheelNotches(combo, down, 1); }
 
 }  // namespace
 
@@ -399,6 +401,17 @@ TEST_F(CommandsTest, AWheelNotchOverTheSizeBoxPicksFromTheEntryThatReadsAsItsTex
     ReplaceText(size, "20");
     WheelNotch(size, true);
     EXPECT_EQ(size.Text(), "20") << "nothing below the last entry";
+    ReplaceText(size, "8");
+    WheelNotches(size, true, 3);
+    EXPECT_EQ(size.Text(), "14") << "each notch of a turn is a step";
+    ReplaceText(size, "18");
+    WheelNotches(size, true, 3);
+    EXPECT_EQ(size.Text(), "20") << "several notches near the end stop at the last entry";
+    EXPECT_EQ(Form3->Button1->Font()->Size(), 20);
+    ReplaceText(size, "4");
+    WheelNotches(size, false, 3);
+    EXPECT_EQ(size.Text(), "2") << "and near the start at the first";
+    EXPECT_EQ(Form3->Button1->Font()->Size(), 2);
     QLineEdit* edit = LineEditOf(size);
     ReplaceText(size, "14");
     QTest::keyClick(edit, Qt::Key_Down);
