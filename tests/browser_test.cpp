@@ -7,6 +7,7 @@
 
 #include <QComboBox>
 #include <QListView>
+#include <QSignalSpy>
 #include <QtTest/QTest>
 
 #include <string>
@@ -325,4 +326,21 @@ TEST_F(BrowserTest, TheSelectionOutlivesChoosingAnotherWindowAndAClose) {
     Click(*ComponentChangeForm->btnComponentRight);
     EXPECT_EQ(Form3->Button1->Left(), 241);
     EXPECT_TRUE(boxes_.Shown().empty());
+}
+
+// A text of a list replaced in place is shown at once: the list's model tells
+// its view of that row, as it tells of a row added or taken away.
+TEST_F(BrowserTest, AListTextReplacedInPlaceIsShownAtOnce) {
+    TListBox& list = *Form3->ListBox1;
+    list.Items()->Add("first");
+    list.Items()->Add("second");
+    list.Items()->Add("third");
+    QListView* view = ListViewOf(list);
+    ASSERT_NE(view, nullptr);
+    QSignalSpy told(view->model(), &QAbstractItemModel::dataChanged);
+    list.Items()->Put(1, "replaced");
+    ASSERT_EQ(told.count(), 1);
+    EXPECT_EQ(told[0][0].toModelIndex().row(), 1);
+    EXPECT_EQ(told[0][1].toModelIndex().row(), 1);
+    EXPECT_EQ(Shown(list), (Texts{"first", "replaced", "third"}));
 }
