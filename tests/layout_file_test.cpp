@@ -1237,6 +1237,49 @@ TEST_F(LayoutFileTest, LoadIsAllOrNothingWhenMemoryRunsOut) {
     EXPECT_TRUE(applied) << "at no limit did memory run out while the file was applied";
 }
 
+// Checking a layout file keeps its records within a budget of three times
+// the file and a megabyte: an ordinary file's records are all kept, so that
+// it is read once, while one whose records would hold far more than its
+// bytes has all it kept let go, and is read again once it has passed.
+TEST_F(LayoutFileTest, OrdinaryFilesRecordsAreKeptWhileALargeOnesAreLetGo) {
+    ShowTool();
+    Save();
+    ShowTool();
+    const RecordBytes saved = ReadBytes(LayoutFile());
+    const auto records = WalkRecords(saved);
+    ASSERT_EQ(ValueOf(records.back().Decoded, "Items.Strings"), nullptr);
+    const struct {
+        const char* What;
+        RecordBytes File;
+        bool Kept;
+    } rows[] = {{"the saved file", saved, true},
+                {"four million empty list items in the last record",
+                 WithEntriesInTheLastRecord(records, FourMillionListItems()), false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.What);
+        TMemoryStream stream;
+        stream.Write(row.File.data(), row.File.size());
+        stream.SetPosition(0);
+        TLayoutPlace place;
+        TCheckedLayout checked = CheckLayoutRecords(stream, place);
+        EXPECT_EQ(checked.Count, static_cast<int>(kRecordCount));
+        EXPECT_EQ(stream.Remaining(), 0u);
+        EXPECT_EQ(checked.Kept, row.Kept);
+        if (!row.Kept) {
+            EXPECT_TRUE(checked.Records.empty()) << "records kept before the budget was spent";
+            continue;
+        }
+        ASSERT_EQ(checked.Records.size(), kRecordCount);
+        stream.SetPosition(0);
+        const std::vector<TResolvedRecord> read_again = ReadLayoutRecords(stream);
+        for (size_t i = 0; i < kRecordCount; ++i) {
+            SCOPED_TRACE(kSavedControls[i].Name);
+            EXPECT_EQ(checked.Records[i].Target, read_again[i].Target);
+            EXPECT_EQ(checked.Records[i].Entries.size(), read_again[i].Entries.size());
+        }
+    }
+}
+
 // Run only as the child of the tests above, which name its folder.
 TEST(LayoutFileChildProcess, RunsOneCommandInTheFolderItIsGiven) {
     const char* folder = std::getenv(kChildFolder);

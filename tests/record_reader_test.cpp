@@ -6,6 +6,7 @@
 #include "app/Unit1.h"
 #include "app/Unit2.h"
 #include "app/Unit3.h"
+#include "app/ControlRecords.h"
 #include "record/RecordReader.h"
 #include "record/Encoder.h"
 #include "support/Fixtures.h"
@@ -777,6 +778,48 @@ TEST_F(RecordReaderTest, ParentFontDecidesWhetherTheControlTakesItsWindowsFontAg
     EXPECT_FALSE(button.ParentFont());
     EXPECT_EQ(button.Font()->Height(), -20);
     EXPECT_EQ(button.Font()->Style(), 0);
+}
+
+// The restore after a Load that failed while it applied its file: what the
+// file set and the control's old record left out (the memo's lines, the
+// font's style) goes back to what leaving it out stands for, read from the
+// old record alone, without writing out the 8 MB of lines the file brought;
+// and the font, which stopped following the window's when its style was set,
+// follows it again.
+TEST_F(RecordReaderTest, RestoreAfterAFailedApplyGivesBackWhatTheOldRecordLeftOut) {
+    TMemo& memo = *Form3->Memo1;
+    memo.Lines()->Clear();
+    const RecordBytes before = EncodeRecord(memo);
+    ASSERT_EQ(FindShortText(before, "Lines.Strings"), std::string::npos);
+    ASSERT_EQ(FindShortText(before, "Font.Style"), std::string::npos);
+    ASSERT_TRUE(memo.ParentFont());
+
+    RecordBytes lines{0x01};
+    const std::string line(80, 'x');
+    for (int i = 0; i < 100000; ++i) {
+        lines.push_back(0x06);
+        const RecordBytes text = Piece(line).Bytes;
+        lines.insert(lines.end(), text.begin(), text.end());
+    }
+    lines.push_back(0x00);
+    const RecordBytes file =
+        WithEntry(WithEntry(before, Rec({"Lines.Strings", lines})), Rec({"Font.Style", {0x0B}, "fsBold", {0x00}}));
+    TControlRecords taken({&memo});
+    std::vector<TResolvedRecord> records{ResolvedRecordOf(file, memo)};
+    ApplyRecord(records[0]);
+    ASSERT_EQ(memo.Lines()->Count(), 100000);
+    ASSERT_FALSE(memo.ParentFont());
+    for (auto& entry : records[0].Entries) entry.Value = TValue();
+    const std::vector<TResolvedRecord> touched = PropertiesSetBy(records);
+    records.clear();
+
+    PeakHeld peak;
+    taken.Restore(touched);
+    EXPECT_LE(peak.Beyond(), size_t{1} << 20) << "the state the file brought was written out";
+    EXPECT_EQ(memo.Lines()->Count(), 0);
+    EXPECT_EQ(memo.Font()->Style(), 0);
+    EXPECT_TRUE(memo.ParentFont());
+    EXPECT_EQ(EncodeRecord(memo), before);
 }
 
 // Reading and writing are linear in the record's size: no per-item lookups
