@@ -182,6 +182,120 @@ TEST_F(UndoTest, LoadIsOneStepAndUndoingItGivesEveryControlItsStateBack) {
     EXPECT_TRUE(boxes_.Texts().empty());
 }
 
+// The status text and the window box's text are no part of a step: a Load
+// that changes only one of them adds none, and undoing a Load that changed
+// them with a button leaves them as the Load left them.
+TEST_F(UndoTest, StatusTextAndWindowBoxTextAreNoPartOfALoadsStep) {
+    struct Row {
+        const char* what;
+        std::function<std::string()> text;
+        std::function<void(const std::string&)> set;
+    } rows[] = {
+        {"status text", [this] { return Tool().StatusBar1->SimpleText(); },
+         [this](const std::string& t) { Tool().StatusBar1->SetSimpleText(t); }},
+        {"window box's text", [this] { return Tool().CBFormSelect->Text(); },
+         [this](const std::string& t) { Tool().CBFormSelect->SetText(t); }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        Restart();
+        ShowTool();
+        row.set("saved here");
+        Click(*Tool().btnSave);
+        ASSERT_TRUE(QFile::exists(QString::fromStdString(LayoutFile())));
+
+        ShowTool();
+        row.set("changed since");
+        const size_t steps = Tool().History.UndoCount();
+        Click(*Tool().btnLoad);
+        ASSERT_TRUE(boxes_.Texts().empty());
+        ASSERT_EQ(row.text(), "saved here") << "the Load changed it";
+        EXPECT_EQ(Tool().History.UndoCount(), steps) << "a Load that changed only this is a step";
+
+        ShowTool();
+        row.set("changed again");
+        Pick("Form3", "Button1");
+        Click(*Tool().btnComponentRight);
+        row.set("changed again");
+        Click(*Tool().btnLoad);
+        ASSERT_EQ(Form3->Button1->Left(), 240);
+        ASSERT_EQ(row.text(), "saved here");
+        // Not by its key: showing the tool window refills the window box.
+        ASSERT_TRUE(Tool().History.Undo());
+        EXPECT_EQ(Form3->Button1->Left(), 241);
+        EXPECT_EQ(row.text(), "saved here");
+        EXPECT_TRUE(boxes_.Texts().empty());
+    }
+}
+
+// A step alone larger than the history's cap of bytes is still kept, as the latest.
+TEST_F(UndoTest, SingleStepOverTheByteCapIsKeptAsTheLatest) {
+    TMemo& memo = *Form3->Memo1;
+    memo.Lines()->Clear();
+    TChangeHistory history;
+    {
+        TChangeHistory::TCommand command(history, {{&memo, {}}});
+        memo.Lines()->Add(std::string(TChangeHistory::kBytesKept + 1, 'x'));
+    }
+    EXPECT_EQ(history.UndoCount(), 1u);
+    ASSERT_TRUE(history.Undo());
+    EXPECT_EQ(memo.Lines()->Count(), 0);
+    ASSERT_TRUE(history.Redo());
+    ASSERT_EQ(memo.Lines()->Count(), 1);
+    EXPECT_EQ(memo.Lines()->Strings(0).size(), TChangeHistory::kBytesKept + 1);
+}
+
+// A new step drops what could be redone, and the bytes of the steps dropped
+// no longer count: a step of 40 MiB undone, then two small ones and one of
+// 30 MiB are all kept within the cap of 64 MiB.
+TEST_F(UndoTest, StepsDroppedFromRedoStopCountingTowardTheByteCap) {
+    TMemo& memo = *Form3->Memo1;
+    TButton& button = *Form3->Button1;
+    memo.Lines()->Clear();
+    TChangeHistory history;
+    auto step = [&](TControl& control, const std::function<void()>& act) {
+        TChangeHistory::TCommand command(history, {{&control, {}}});
+        act();
+    };
+    step(memo, [&] { memo.Lines()->Add(std::string(size_t{40} << 20, 'x')); });
+    ASSERT_TRUE(history.Undo());
+    ASSERT_EQ(history.RedoCount(), 1u);
+    step(button, [&] { button.SetLeft(button.Left() + 1); });
+    EXPECT_EQ(history.RedoCount(), 0u);
+    step(button, [&] { button.SetLeft(button.Left() + 1); });
+    step(memo, [&] { memo.Lines()->Add(std::string(size_t{30} << 20, 'y')); });
+    EXPECT_EQ(history.UndoCount(), 3u);
+    while (history.Undo()) {
+    }
+    EXPECT_EQ(button.Left(), 240);
+    EXPECT_EQ(memo.Lines()->Count(), 0);
+}
+
+// Lists whose texts run together the same, ("ab", "c") and ("a", "bc"),
+// differ: undo and redo give each back.
+TEST_F(UndoTest, ListsThatDifferOnlyWhereALineBreaksAreUndoneAndRedone) {
+    TMemo& memo = *Form3->Memo1;
+    memo.Lines()->Clear();
+    memo.Lines()->Add("ab");
+    memo.Lines()->Add("c");
+    TChangeHistory history;
+    {
+        TChangeHistory::TCommand command(history, {{&memo, {}}});
+        memo.Lines()->Clear();
+        memo.Lines()->Add("a");
+        memo.Lines()->Add("bc");
+    }
+    ASSERT_EQ(history.UndoCount(), 1u);
+    ASSERT_TRUE(history.Undo());
+    ASSERT_EQ(memo.Lines()->Count(), 2);
+    EXPECT_EQ(memo.Lines()->Strings(0), "ab");
+    EXPECT_EQ(memo.Lines()->Strings(1), "c");
+    ASSERT_TRUE(history.Redo());
+    ASSERT_EQ(memo.Lines()->Count(), 2);
+    EXPECT_EQ(memo.Lines()->Strings(0), "a");
+    EXPECT_EQ(memo.Lines()->Strings(1), "bc");
+}
+
 TEST_F(UndoTest, CommandThatChangedNothingAddsNoStep) {
     ShowTool();
     struct Row {
