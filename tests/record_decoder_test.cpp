@@ -69,6 +69,16 @@ std::vector<TValueRow> EveryValueCode() {
              EXPECT_EQ(v.Items[0].Text, "a");
              EXPECT_EQ(v.Items[1].Integer, 5);
          }},
+        // Once an item is no text, the texts after it are items like any other, in their place.
+        {"0x01 List of an integer and two texts", Rec({{0x01, 0x02, 0x05, 0x06}, "a", {0x06}, "b", {0x00}}),
+         {0, 1, 2, 3, 4, 5, 6, 7, 8, 9},
+         [](const TValue& v) {
+             ASSERT_EQ(v.Kind, TValueKind::List);
+             ASSERT_EQ(v.Items.size(), 3u);
+             EXPECT_EQ(v.Items[0].Integer, 5);
+             EXPECT_EQ(v.Items[1].Text, "a");
+             EXPECT_EQ(v.Items[2].Text, "b");
+         }},
         {"0x02 Int8", {0x02, 0xFF}, {0, 1}, [](const TValue& v) { EXPECT_EQ(v.Integer, -1); }},
         {"0x03 Int16", {0x03, 0x38, 0xFF}, {0, 1}, [](const TValue& v) { EXPECT_EQ(v.Integer, -200); }},
         {"0x04 Int32", {0x04, 0x60, 0x79, 0xFE, 0xFF}, {0, 1}, [](const TValue& v) { EXPECT_EQ(v.Integer, -100000); }},
@@ -145,7 +155,7 @@ size_t PartCutAt(const std::vector<size_t>& parts, size_t cut) {
 
 TEST(RecordDecoderTest, EveryValueCodeDecodesWholeAndKeepsItsCode) {
     std::vector<TValueRow> rows = EveryValueCode();
-    ASSERT_EQ(rows.size(), 20u);  // 0x00 to 0x13, every code the format has
+    ASSERT_EQ(rows.size(), 21u);  // 0x00 to 0x13, every code the format has, lists twice
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
         RecordBytes bytes = Rec({row.bytes, {0xEE}});  // a byte after the value is not read

@@ -516,6 +516,34 @@ TEST_F(RecordReaderTest, RefusedRecordOfTinyPartsTakesAtMostEightTimesItsBytes) 
     }
 }
 
+// A set member named twice is kept once: a font style of a million bold
+// members and one italic reads as bold and italic in the memory of a few
+// members, where keeping each took some 50 MB for 7 MB of bytes.
+TEST_F(RecordReaderTest, SetMemberNamedTwiceIsKeptOnceAlsoInASetOfMillions) {
+    TButton& button = *Form3->Button1;
+    const RecordBytes worked = WorkedRecord();
+    const RecordBytes small = WithEntry(worked, Rec({"Font.Style", {0x0B}, "fsBold", "fsItalic", "fsBold", {0x00}}));
+    size_t consumed = 0;
+    const TComponentRecord decoded = DecodeRecord(small.data(), small.size(), button, FormNamed, consumed);
+    ASSERT_FALSE(decoded.Entries.empty());
+    EXPECT_EQ(decoded.Entries.back().Path, "Font.Style");
+    EXPECT_EQ(decoded.Entries.back().Value.Members, (std::vector<std::string>{"fsBold", "fsItalic"}));
+
+    RecordBytes members;
+    for (int i = 0; i < 1000000; ++i) {
+        const RecordBytes bold = Rec({"fsBold"});
+        members.insert(members.end(), bold.begin(), bold.end());
+    }
+    const RecordBytes large = WithEntry(worked, Rec({"Font.Style", {0x0B}, members, "fsItalic", {0x00}}));
+    TMemoryStream stream;
+    stream.Write(large.data(), large.size());
+    stream.SetPosition(0);
+    PeakHeld peak;
+    stream.ReadComponent(button);
+    EXPECT_LE(peak.Beyond(), size_t{1} << 20) << "bytes " << large.size();
+    EXPECT_EQ(button.Font()->Style(), StyleBit(fsBold) | StyleBit(fsItalic));
+}
+
 // A glyph's picture is taken only when it decodes: its header being whole is
 // not enough. Pictures marked as JPEG- or PNG-compressed, of no planes, or
 // whose colour table is missing were taken, and the button then showed no
