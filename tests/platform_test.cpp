@@ -253,7 +253,11 @@ TEST(XDisplayTest, EachWayXWritesADisplayReachesTheServerThatIsThere) {
     for (const std::string& display : {":" + n, ":" + n + ".0", "unix:" + n + ".0", "localhost:" + n + ".0",
                                        "127.0.0.1:" + n}) {
         SCOPED_TRACE("DISPLAY=" + display);
-        TRun run = RunWith(MORVANE_PLATFORM_PROBE, {{"DISPLAY", display}});
+        std::map<std::string, std::string> vars{{"DISPLAY", display}};
+        // Under the sanitizers: libxkbcommon-x11 hands strndup names of the X
+        // server's that end where their buffer does, which the sanitizer's strndup reads past.
+        if (const char* asan = std::getenv("ASAN_OPTIONS")) vars["ASAN_OPTIONS"] = std::string(asan) + ":intercept_strndup=0";
+        TRun run = RunWith(MORVANE_PLATFORM_PROBE, vars);
         EXPECT_EQ(run.ExitCode, 0) << run.Err;
         EXPECT_EQ(run.Value("platform"), "xcb") << run.Err;
     }
