@@ -11,8 +11,10 @@
 
 #include <QAccessible>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 
@@ -111,6 +113,34 @@ TEST_F(ChangesViewTest, CtrlDOpensTheLinesOfTheDiffKeptCurrentAndOneTakenBackAsO
     // A picture to look at.
     const char* grabs = std::getenv("MORVANE_GRAB_DIR");
     if (grabs) ViewWindow()->grab().save(QDir(grabs).filePath(QStringLiteral("changes-view.png")));
+}
+
+// The tool window opens with the focus in its window box, a text field where
+// Qt takes Ctrl+D to delete a character: the key is the window's all the same.
+TEST_F(ChangesViewTest, CtrlDOpensTheViewWhereverTheFocusIsInTheToolWindow) {
+    ShowTool();
+    ReplaceText(*ComponentChangeForm->edComponentShift, "12");
+    struct Row {
+        const char* name;
+        QWidget* widget;
+    };
+    auto* window = qobject_cast<QComboBox*>(WidgetOf(*ComponentChangeForm->CBFormSelect));
+    auto* size = qobject_cast<QComboBox*>(WidgetOf(*ComponentChangeForm->CBSize));
+    ASSERT_TRUE(window && window->lineEdit() && size && size->lineEdit());
+    for (const Row& row : {Row{"the window box", window->lineEdit()}, Row{"the step box", WidgetOf(*ComponentChangeForm->edComponentShift)},
+                           Row{"the size box", size->lineEdit()}, Row{"the component list", WidgetOf(*ComponentChangeForm->LBComponentSelect)},
+                           Row{"a radio button", WidgetOf(*ComponentChangeForm->RBNormal)}}) {
+        SCOPED_TRACE(row.name);
+        if (QWidget* open = ViewWindow()) open->close();
+        row.widget->setFocus();
+        if (auto* field = qobject_cast<QLineEdit*>(row.widget)) field->setCursorPosition(0);
+        std::string before = ComponentChangeForm->edComponentShift->Text();
+        QTest::keyClick(row.widget, Qt::Key_D, Qt::ControlModifier);
+        Settle();
+        ASSERT_NE(ViewWindow(), nullptr);
+        EXPECT_TRUE(ViewWindow()->isVisible());
+        EXPECT_EQ(ComponentChangeForm->edComponentShift->Text(), before) << "the key deleted a character";
+    }
 }
 
 TEST_F(ChangesViewTest, ItsPartsHaveNamesAndTheToolWindowSaysHowToOpenIt) {

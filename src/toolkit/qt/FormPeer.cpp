@@ -158,8 +158,14 @@ protected:
         return QWidget::eventFilter(watched, event);
     }
 
+    // A Ctrl key sent to the window itself, past the widget that has the focus.
     void keyPressEvent(QKeyEvent* event) override {
-        if (!OfferShortCut(*event)) QWidget::keyPressEvent(event);
+        int key = 0;
+        TShiftState shift = 0;
+        bool handled = false;
+        if (CtrlShortCutOf(*event, key, shift)) Guarded([&] { handled = form_.ShortCut(key, shift); });
+        if (handled) event->accept();
+        else QWidget::keyPressEvent(event);
     }
 
 private:
@@ -180,24 +186,23 @@ private:
     }
 
     // Keys that the form hears before the focused control: the arrows with
-    // Alt and Shift from anywhere in the window, and the undo and redo keys
-    // while the focused text field has no typing of its own to take back or
-    // again (with such typing, the field's own). True when taken.
+    // Alt and Shift from anywhere in the window; the undo and redo keys unless
+    // the focused text field has typing of its own to take back or again (then
+    // they are the field's); and every other Ctrl key with a letter or digit,
+    // which the focused control gets only when the form does not take it, so
+    // that a window's own key (the tool window's Ctrl+D, where a text field
+    // would delete a character) works wherever the focus is. True when taken.
     bool OfferBeforeFocus(QKeyEvent& event) {
         TShiftState shift = 0;
         int key = ArrowShortCutOf(event);
         if (key) {
             shift = ssAlt | ssShift;
-        } else if (TUndoKey undo = UndoKeyOf(event); undo != TUndoKey::None && IsTextField(focusWidget())) {
-            bool redo = undo == TUndoKey::Redo;
-            if (HasOwnTyping(focusWidget(), redo)) {
-                TakeOwnTyping(focusWidget(), redo);
-                event.accept();
-                return true;
-            }
-            key = event.key();
-            shift = (event.modifiers() & Qt::ShiftModifier) ? (ssCtrl | ssShift) : ssCtrl;
-        } else {
+        } else if (TUndoKey undo = UndoKeyOf(event);
+                   undo != TUndoKey::None && IsTextField(focusWidget()) && HasOwnTyping(focusWidget(), undo == TUndoKey::Redo)) {
+            TakeOwnTyping(focusWidget(), undo == TUndoKey::Redo);
+            event.accept();
+            return true;
+        } else if (!CtrlShortCutOf(event, key, shift)) {
             return false;
         }
         bool handled = false;
@@ -206,23 +211,17 @@ private:
         return handled;
     }
 
-    // A Ctrl key with a letter or digit that reached the window untaken goes
-    // to the form; true when the form took it.
-    bool OfferShortCut(QKeyEvent& event) {
+    // A Ctrl key with a letter or digit as the form's OnShortCut sees it.
+    static bool CtrlShortCutOf(const QKeyEvent& event, int& key, TShiftState& shift) {
         Qt::KeyboardModifiers m = event.modifiers();
-        int key = event.key();
+        key = event.key();
         bool letter_or_digit = (key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9);
         if (!(m & Qt::ControlModifier) || !letter_or_digit) return false;
-        // A text field keeps its own keys, Ctrl+Y included: there Ctrl+Z undoes the typing.
-        if (IsTextField(focusWidget())) return false;
-        TShiftState shift = ssCtrl;
+        // Qt's key codes for letters and digits are their upper-case characters.
+        shift = ssCtrl;
         if (m & Qt::ShiftModifier) shift |= ssShift;
         if (m & Qt::AltModifier) shift |= ssAlt;
-        bool handled = false;
-        // Qt's key codes for letters and digits are their upper-case characters.
-        Guarded([&] { handled = form_.ShortCut(key, shift); });
-        if (handled) event.accept();
-        return handled;
+        return true;
     }
 
     // At a fractional scale factor a logical pixel is no whole number of the
