@@ -8,6 +8,7 @@
 #include "record/RecordReader.h"
 #include "record/Encoder.h"
 #include "support/ProcessRun.h"
+#include "support/LayoutToolRun.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,23 +21,6 @@
 namespace {
 
 using namespace hardening;
-
-TProcessRun Tool(const std::vector<std::string>& args) {
-    QProcess process;
-    process.setStandardInputFile(QProcess::nullDevice());
-    QStringList list;
-    for (const auto& a : args) list << QString::fromStdString(a);
-    return RunToEnd(process, MORVANE_LAYOUT_TOOL, list, 120000);
-}
-
-RecordBytes Built(const std::string& text) {
-    RecordBytes out;
-    for (const auto& record : ParseLayoutText(text)) {
-        RecordBytes one = EncodeRecordTree(record);
-        out.insert(out.end(), one.begin(), one.end());
-    }
-    return out;
-}
 
 // The text of the file with one edit made inside the block of one record.
 using TEdit = std::function<std::string(const std::string&)>;

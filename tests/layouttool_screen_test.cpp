@@ -9,6 +9,7 @@
 #include "record/Encoder.h"
 #include "record/RecordReader.h"
 #include "support/ProcessRun.h"
+#include "support/LayoutToolRun.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -21,23 +22,6 @@
 namespace {
 
 using namespace hardening;
-
-TProcessRun Tool(const std::vector<std::string>& args) {
-    QProcess process;
-    process.setStandardInputFile(QProcess::nullDevice());
-    QStringList list;
-    for (const auto& a : args) list << QString::fromStdString(a);
-    return RunToEnd(process, MORVANE_LAYOUT_TOOL, list, 120000);
-}
-
-RecordBytes Built(const std::string& text) {
-    RecordBytes out;
-    for (const auto& record : ParseLayoutText(text)) {
-        RecordBytes one = EncodeRecordTree(record);
-        out.insert(out.end(), one.begin(), one.end());
-    }
-    return out;
-}
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> out;

@@ -11,6 +11,7 @@
 #include "record/RecordReader.h"
 #include "record/Encoder.h"
 #include "toolkit/TextCodec.h"
+#include "support/LayoutToolRun.h"
 
 #include <QDir>
 #include <QFile>
@@ -55,15 +56,6 @@ std::string Dumped(const RecordBytes& bytes) {
     TDecodedFile decoded = DecodeRecords(bytes.data(), bytes.size());
     EXPECT_FALSE(decoded.Failure) << decoded.Failure->Message;
     return LayoutText(decoded);
-}
-
-RecordBytes Built(const std::string& text) {
-    RecordBytes out;
-    for (const auto& record : ParseLayoutText(text)) {
-        RecordBytes one = EncodeRecordTree(record);
-        out.insert(out.end(), one.begin(), one.end());
-    }
-    return out;
 }
 
 std::string Hex(const RecordBytes& bytes) {
