@@ -205,27 +205,36 @@ TEST_F(PlatformTest, ThePlatformThatIsThereOrNamedIsTheOneUsed) {
     }
 }
 
+// Starts Xvfb with the options on a display number that it picks itself and
+// writes to its standard output once it accepts clients: two runs at once
+// never share a number, and nothing is asked of a server before it is up.
+// The number, or nothing with why said.
+std::string StartXvfb(QProcess& server, const QStringList& options, std::string& why) {
+    server.start(QStringLiteral("Xvfb"), QStringList{QStringLiteral("-displayfd"), QStringLiteral("1")} + options);
+    if (!server.waitForStarted(5000)) {
+        why = "Xvfb (installed by scripts/install-deps.sh test) did not start: " + server.errorString().toStdString();
+        return {};
+    }
+    QByteArray number;
+    QElapsedTimer waited;
+    waited.start();
+    while (!number.endsWith('\n') && server.state() == QProcess::Running && waited.elapsed() < 10000)
+        if (server.waitForReadyRead(100)) number += server.readAllStandardOutput();
+    number = number.trimmed();
+    if (number.isEmpty()) why = "Xvfb told no display number within 10 seconds";
+    return number.toStdString();
+}
+
 // An X server on its own display, listening on its local socket and on TCP
 // as well, so that a display written for the network reaches it too.
 class XServer {
 public:
     XServer() {
-        // Xvfb takes the first number free for both and writes it once it accepts clients.
+        // The first number free for both.
         server_.setStandardErrorFile(QProcess::nullDevice());
-        server_.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-listen"),
-                                               QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
-                                               QStringLiteral("1024x768x24")});
-        if (!server_.waitForStarted(5000)) {
-            why_ = "Xvfb (installed by scripts/install-deps.sh test) did not start: " + server_.errorString().toStdString();
-            return;
-        }
-        QByteArray number;
-        QElapsedTimer waited;
-        waited.start();
-        while (!number.endsWith('\n') && server_.state() == QProcess::Running && waited.elapsed() < 10000)
-            if (server_.waitForReadyRead(100)) number += server_.readAllStandardOutput();
-        number_ = number.trimmed().toStdString();
-        if (number_.empty()) why_ = "Xvfb told no display number within 10 seconds";
+        number_ = StartXvfb(server_, {QStringLiteral("-listen"), QStringLiteral("tcp"), QStringLiteral("-screen"),
+                                      QStringLiteral("0"), QStringLiteral("1024x768x24")},
+                            why_);
     }
     ~XServer() {
         server_.terminate();
@@ -340,32 +349,19 @@ std::optional<std::string> Output(const QString& program, const QStringList& arg
 class WindowManagedDisplay {
 public:
     WindowManagedDisplay(int width, int height) {
-        // Xvfb takes the first free number and writes it to standard output
-        // once it accepts clients, so that two runs at once never pick the
-        // same number and nothing is asked of a server before it is up.
         server_.setStandardErrorFile(logs_.filePath(QStringLiteral("Xvfb.log")));
-        server_.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                                               QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
-                                               QStringLiteral("%1x%2x24").arg(width).arg(height)});
-        if (!server_.waitForStarted(5000)) {
-            why_ = "Xvfb (installed by scripts/install-deps.sh test) did not start: " + server_.errorString().toStdString();
-            return;
-        }
-        QByteArray number;
-        QElapsedTimer waited;
-        waited.start();
-        while (!number.endsWith('\n') && server_.state() == QProcess::Running && waited.elapsed() < 10000)
-            if (server_.waitForReadyRead(100)) number += server_.readAllStandardOutput();
-        number = number.trimmed();
-        if (number.isEmpty()) {
-            why_ = "Xvfb told no display number within 10 seconds: " + Log("Xvfb.log");
+        std::string number = StartXvfb(server_, {QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-screen"),
+                                                 QStringLiteral("0"), QStringLiteral("%1x%2x24").arg(width).arg(height)},
+                                       why_);
+        if (number.empty()) {
+            why_ += ": " + Log("Xvfb.log");
             return;
         }
         env_ = QProcessEnvironment::systemEnvironment();
         for (const char* name : {"WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE", "QT_SCALE_FACTOR"})
             env_.remove(QString::fromLatin1(name));
-        env_.insert(QStringLiteral("DISPLAY"), QStringLiteral(":") + QString::fromLatin1(number));
-        display_ = ":" + number.toStdString();
+        env_.insert(QStringLiteral("DISPLAY"), QStringLiteral(":") + QString::fromStdString(number));
+        display_ = ":" + number;
         manager_.setProcessEnvironment(env_);
         manager_.setStandardOutputFile(logs_.filePath(QStringLiteral("openbox.log")));
         manager_.setStandardErrorFile(logs_.filePath(QStringLiteral("openbox.log")), QIODevice::Append);
