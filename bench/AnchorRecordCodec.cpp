@@ -15,7 +15,7 @@ enum class Tag : quint8 {
 
 constexpr int kDeepest = 16;
 
-void WriteText(QDataStream& out, const std::string& text) {
+void WriteText(QDataStream& out, std::string_view text) {
     out << static_cast<quint32>(text.size());
     out.writeRawData(text.data(), static_cast<int>(text.size()));
 }
@@ -26,6 +26,13 @@ bool ReadText(QDataStream& in, std::string& text) {
     if (in.status() != QDataStream::Ok || n > static_cast<quint32>(in.device()->bytesAvailable())) return false;
     text.resize(n);
     return in.readRawData(text.data(), static_cast<int>(n)) == static_cast<int>(n);
+}
+
+bool ReadBytes(QDataStream& in, TValue& v) {
+    quint32 n = 0;
+    in >> n;
+    if (in.status() != QDataStream::Ok || n > static_cast<quint32>(in.device()->bytesAvailable())) return false;
+    return in.readRawData(v.MakeBytes(n), static_cast<int>(n)) == static_cast<int>(n);
 }
 
 void WriteValue(QDataStream& out, const TValue& v);
@@ -52,16 +59,16 @@ void WriteValue(QDataStream& out, const TValue& v) {
     case TValueKind::Float:
     case TValueKind::Date:
         // A value read from a file keeps its bytes there beside the number.
-        out << quint8(v.Kind == TValueKind::Float ? Tag::Float : Tag::Date) << v.Float;
-        WriteText(out, v.Text);
+        out << quint8(v.Kind == TValueKind::Float ? Tag::Float : Tag::Date) << v.Float();
+        WriteText(out, v.Bytes());
         return;
-    case TValueKind::String: out << quint8(Tag::String); WriteText(out, v.Text); return;
-    case TValueKind::Ident: out << quint8(Tag::Ident); WriteText(out, v.Text); return;
-    case TValueKind::Binary: out << quint8(Tag::Binary); WriteText(out, v.Text); return;
-    case TValueKind::WideString: out << quint8(Tag::WideString); WriteText(out, v.Text); return;
+    case TValueKind::String: out << quint8(Tag::String); WriteText(out, v.Bytes()); return;
+    case TValueKind::Ident: out << quint8(Tag::Ident); WriteText(out, v.Bytes()); return;
+    case TValueKind::Binary: out << quint8(Tag::Binary); WriteText(out, v.Bytes()); return;
+    case TValueKind::WideString: out << quint8(Tag::WideString); WriteText(out, v.Bytes()); return;
     case TValueKind::Set:
-        out << quint8(Tag::Set) << static_cast<quint32>(v.Members.size());
-        for (const auto& m : v.Members) WriteText(out, m);
+        out << quint8(Tag::Set) << static_cast<quint32>(v.Members().size());
+        for (const auto& m : v.Members()) WriteText(out, m);
         return;
     case TValueKind::List:
         out << quint8(Tag::List);
@@ -69,8 +76,8 @@ void WriteValue(QDataStream& out, const TValue& v) {
         out << quint8(Tag::End);
         return;
     case TValueKind::Collection:
-        out << quint8(Tag::Collection) << static_cast<quint32>(v.CollectionItems.size());
-        for (const auto& item : v.CollectionItems) {
+        out << quint8(Tag::Collection) << static_cast<quint32>(v.CollectionItems().size());
+        for (const auto& item : v.CollectionItems()) {
             WriteValue(out, item.Order);
             WriteEntries(out, item.Entries);
         }
@@ -122,20 +129,23 @@ bool ReadValue(QDataStream& in, quint8 tag, TValue& v, int depth) {
     case Tag::Int64: return ReadInteger<qint64>(in, v, TValueKind::Int64);
     case Tag::Currency: return ReadInteger<qint64>(in, v, TValueKind::Currency);
     case Tag::Float:
-    case Tag::Date:
+    case Tag::Date: {
         v.Kind = static_cast<Tag>(tag) == Tag::Float ? TValueKind::Float : TValueKind::Date;
-        in >> v.Float;
-        return ReadText(in, v.Text);
-    case Tag::String: v.Kind = TValueKind::String; return ReadText(in, v.Text);
-    case Tag::Ident: v.Kind = TValueKind::Ident; return ReadText(in, v.Text);
-    case Tag::Binary: v.Kind = TValueKind::Binary; return ReadText(in, v.Text);
-    case Tag::WideString: v.Kind = TValueKind::WideString; return ReadText(in, v.Text);
+        double number = 0;
+        in >> number;
+        v.SetFloat(number);
+        return ReadBytes(in, v);
+    }
+    case Tag::String: v.Kind = TValueKind::String; return ReadBytes(in, v);
+    case Tag::Ident: v.Kind = TValueKind::Ident; return ReadBytes(in, v);
+    case Tag::Binary: v.Kind = TValueKind::Binary; return ReadBytes(in, v);
+    case Tag::WideString: v.Kind = TValueKind::WideString; return ReadBytes(in, v);
     case Tag::Set: {
         v.Kind = TValueKind::Set;
         quint32 n = 0;
         if (!ReadCount(in, n)) return false;
-        v.Members.resize(n);
-        for (auto& m : v.Members)
+        v.MutableMembers().resize(n);
+        for (auto& m : v.MutableMembers())
             if (!ReadText(in, m)) return false;
         return true;
     }
@@ -151,8 +161,8 @@ bool ReadValue(QDataStream& in, quint8 tag, TValue& v, int depth) {
         v.Kind = TValueKind::Collection;
         quint32 n = 0;
         if (!ReadCount(in, n)) return false;
-        v.CollectionItems.resize(n);
-        for (auto& item : v.CollectionItems) {
+        v.MutableCollectionItems().resize(n);
+        for (auto& item : v.MutableCollectionItems()) {
             quint8 order = 0;
             in >> order;
             if (!ReadValue(in, order, item.Order, depth + 1) || !ReadEntries(in, item.Entries, depth + 1)) return false;
@@ -213,17 +223,20 @@ void Describe(const TValue& v, std::string& out) {
     case TValueKind::Float:
     case TValueKind::Date: {
         char number[40];
-        std::snprintf(number, sizeof number, "%a", v.Float);
+        std::snprintf(number, sizeof number, "%a", v.Float());
         out += number;
-        out += '/' + std::to_string(v.Text.size()) + ':' + v.Text;
+        out += '/' + std::to_string(v.Bytes().size()) + ':';
+        out += v.Bytes();
         break;
     }
     case TValueKind::String:
     case TValueKind::Ident:
     case TValueKind::Binary:
-    case TValueKind::WideString: out += std::to_string(v.Text.size()) + ':' + v.Text; break;
+    case TValueKind::WideString: out += std::to_string(v.Bytes().size()) + ':';
+        out += v.Bytes();
+        break;
     case TValueKind::Set:
-        for (const auto& m : v.Members) out += std::to_string(m.size()) + ':' + m + ',';
+        for (const auto& m : v.Members()) out += std::to_string(m.size()) + ':' + m + ',';
         break;
     case TValueKind::List:
         out += '[';
@@ -235,7 +248,7 @@ void Describe(const TValue& v, std::string& out) {
         break;
     case TValueKind::Collection:
         out += '<';
-        for (const auto& item : v.CollectionItems) {
+        for (const auto& item : v.CollectionItems()) {
             Describe(item.Order, out);
             Describe(item.Entries, out);
         }

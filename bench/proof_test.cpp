@@ -43,7 +43,7 @@ TComponentRecord WithValue(TValue v) {
 TValue Kind(TValueKind kind, int64_t integer = 0, std::string text = {}) {
     TValue v = TValue::Of(kind);
     v.Integer = integer;
-    v.Text = std::move(text);
+    v.SetBytes(text);
     return v;
 }
 
@@ -55,8 +55,8 @@ TValue ListOf(std::vector<TValue> items) {
 
 TValue Collection() {
     TValue c = TValue::Of(TValueKind::Collection);
-    c.CollectionItems.push_back({TValue::Of(TValueKind::Null), {{"Width", TValue::Int(50)}, {"Text", TValue::Str("a")}}});
-    c.CollectionItems.push_back({TValue::Int(7), {}});
+    c.MutableCollectionItems().push_back({TValue::Of(TValueKind::Null), {{"Width", TValue::Int(50)}, {"Text", TValue::Str("a")}}});
+    c.MutableCollectionItems().push_back({TValue::Int(7), {}});
     return c;
 }
 
@@ -73,8 +73,8 @@ const CodecRow kCodecRows[] = {
     {"Int64ThatFitsOneByte", [] { return WithValue(Kind(TValueKind::Int64, 5)); }},
     {"Int64OfEightBytes", [] { return WithValue(Kind(TValueKind::Int64, INT64_MAX)); }},
     {"Currency", [] { return WithValue(Kind(TValueKind::Currency, -123456789)); }},
-    {"FloatWithItsBytes", [] { TValue v = Kind(TValueKind::Float, 0, std::string("\x01\x02\0\x04", 4)); v.Float = 2.5; return WithValue(v); }},
-    {"Date", [] { TValue v = Kind(TValueKind::Date, 0, "12345678"); v.Float = -1e300; return WithValue(v); }},
+    {"FloatWithItsBytes", [] { TValue v = Kind(TValueKind::Float, 0, std::string("\x01\x02\0\x04", 4)); v.SetFloat(2.5); return WithValue(v); }},
+    {"Date", [] { TValue v = Kind(TValueKind::Date, 0, "12345678"); v.SetFloat(-1e300); return WithValue(v); }},
     {"EmptyString", [] { return WithValue(TValue::Str("")); }},
     {"StringLongerThanALengthByte", [] { return WithValue(TValue::Str(std::string(70000, 'x'))); }},
     {"Big5String", [] { return WithValue(TValue::Str("\xb3\x6f\xac\x4f")); }},
@@ -82,7 +82,7 @@ const CodecRow kCodecRows[] = {
     {"BinaryWithZeros", [] { return WithValue(Kind(TValueKind::Binary, 0, std::string("\0\xff\0", 3))); }},
     {"WideString", [] { return WithValue(Kind(TValueKind::WideString, 0, std::string("a\0b\0", 4))); }},
     {"EmptySet", [] { return WithValue(TValue::Of(TValueKind::Set)); }},
-    {"SetOfMembers", [] { TValue v = TValue::Of(TValueKind::Set); v.Members = {"fsBold", "fsItalic"}; return WithValue(v); }},
+    {"SetOfMembers", [] { TValue v = TValue::Of(TValueKind::Set); v.MutableMembers() = {"fsBold", "fsItalic"}; return WithValue(v); }},
     {"ListOfTexts", [] { return WithValue(ListOf({TValue::Str("Memo1"), TValue::Str(""), TValue::Str("line")})); }},
     {"ListOfTextsAndOthers", [] { return WithValue(ListOf({TValue::Str("a"), TValue::Int(300), ListOf({TValue::Bool(true)})})); }},
     {"EmptyList", [] { return WithValue(TValue::Of(TValueKind::List)); }},

@@ -401,7 +401,7 @@ TEST_F(LayoutFileTest, MovedButtonIsSavedAndStandsThereAgainInALaterRun) {
     EXPECT_EQ(left->Integer, 241);
     const TValue* status = ValueOf(records[kStatusBarRecord].Decoded, "SimpleText");
     ASSERT_NE(status, nullptr);
-    EXPECT_EQ(status->Text, "Button1 is at (240, 224)");
+    EXPECT_EQ(status->Bytes(), "Button1 is at (240, 224)");
 
     Restart();
     ASSERT_EQ(Form3->Button1->Left(), 240);

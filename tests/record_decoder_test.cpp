@@ -65,19 +65,19 @@ std::vector<TValueRow> EveryValueCode() {
         {"0x01 List of a text and an integer", Rec({{0x01, 0x06}, "a", {0x02, 0x05, 0x00}}), {0, 1, 2, 3, 4, 5, 6},
          [](const TValue& v) {
              ASSERT_EQ(v.Kind, TValueKind::List);
-             ASSERT_EQ(v.Items.size(), 2u);
-             EXPECT_EQ(v.Items[0].Text, "a");
-             EXPECT_EQ(v.Items[1].Integer, 5);
+             ASSERT_EQ(v.Items().size(), 2u);
+             EXPECT_EQ(v.Items()[0].Bytes(), "a");
+             EXPECT_EQ(v.Items()[1].Integer, 5);
          }},
         // Once an item is no text, the texts after it are items like any other, in their place.
         {"0x01 List of an integer and two texts", Rec({{0x01, 0x02, 0x05, 0x06}, "a", {0x06}, "b", {0x00}}),
          {0, 1, 2, 3, 4, 5, 6, 7, 8, 9},
          [](const TValue& v) {
              ASSERT_EQ(v.Kind, TValueKind::List);
-             ASSERT_EQ(v.Items.size(), 3u);
-             EXPECT_EQ(v.Items[0].Integer, 5);
-             EXPECT_EQ(v.Items[1].Text, "a");
-             EXPECT_EQ(v.Items[2].Text, "b");
+             ASSERT_EQ(v.Items().size(), 3u);
+             EXPECT_EQ(v.Items()[0].Integer, 5);
+             EXPECT_EQ(v.Items()[1].Bytes(), "a");
+             EXPECT_EQ(v.Items()[2].Bytes(), "b");
          }},
         {"0x02 Int8", {0x02, 0xFF}, {0, 1}, [](const TValue& v) { EXPECT_EQ(v.Integer, -1); }},
         {"0x03 Int16", {0x03, 0x38, 0xFF}, {0, 1}, [](const TValue& v) { EXPECT_EQ(v.Integer, -200); }},
@@ -85,46 +85,46 @@ std::vector<TValueRow> EveryValueCode() {
         {"0x05 Extended", Rec({{0x05}, Le(0x8000000000000000u, 8), {0xFF, 0x3F}}), {0, 1, 9},
          [](const TValue& v) {
              EXPECT_EQ(v.Kind, TValueKind::Float);
-             EXPECT_EQ(v.Float, 1.0);
-             EXPECT_EQ(v.Text, Bytes(std::string_view("\0\0\0\0\0\0\0\x80\xFF\x3F", 10)));
+             EXPECT_EQ(v.Float(), 1.0);
+             EXPECT_EQ(v.Bytes(), Bytes(std::string_view("\0\0\0\0\0\0\0\x80\xFF\x3F", 10)));
          }},
         {"0x06 String", Rec({{0x06}, "hi"}), {0, 1, 2}, [](const TValue& v) {
              EXPECT_EQ(v.Kind, TValueKind::String);
-             EXPECT_EQ(v.Text, "hi");
+             EXPECT_EQ(v.Bytes(), "hi");
          }},
         {"0x07 Ident", Rec({{0x07}, "clRed"}), {0, 1, 2}, [](const TValue& v) {
              EXPECT_EQ(v.Kind, TValueKind::Ident);
-             EXPECT_EQ(v.Text, "clRed");
+             EXPECT_EQ(v.Bytes(), "clRed");
          }},
         {"0x08 False", {0x08}, {0}, [](const TValue& v) { EXPECT_EQ(v.Kind, TValueKind::False); }},
         {"0x09 True", {0x09}, {0}, [](const TValue& v) { EXPECT_EQ(v.Kind, TValueKind::True); }},
         {"0x0A Binary", {0x0A, 0x03, 0, 0, 0, 'a', 'b', 'c'}, {0, 1, 5}, [](const TValue& v) {
              EXPECT_EQ(v.Kind, TValueKind::Binary);
-             EXPECT_EQ(v.Text, "abc");
+             EXPECT_EQ(v.Bytes(), "abc");
          }},
         {"0x0B Set", Rec({{0x0B}, "fsBold", "fsItalic", {0x00}}), {0, 1, 2, 8, 9, 17}, [](const TValue& v) {
              EXPECT_EQ(v.Kind, TValueKind::Set);
-             EXPECT_EQ(v.Members, (std::vector<std::string>{"fsBold", "fsItalic"}));
+             EXPECT_EQ(v.Members(), (std::vector<std::string>{"fsBold", "fsItalic"}));
          }},
         {"0x0C LString", {0x0C, 0x02, 0, 0, 0, 'h', 'i'}, {0, 1, 5}, [](const TValue& v) {
              EXPECT_EQ(v.Kind, TValueKind::String);
-             EXPECT_EQ(v.Text, "hi");
+             EXPECT_EQ(v.Bytes(), "hi");
          }},
         {"0x0D Nil", {0x0D}, {0}, [](const TValue& v) { EXPECT_EQ(v.Kind, TValueKind::Nil); }},
         {"0x0E Collection of one item with its order", Rec({{0x0E, 0x02, 0x07, 0x01}, "Text", {0x06}, "a", {0x00, 0x00}}),
          {0, 1, 2, 3, 4, 5, 9, 10, 11, 12, 13},
          [](const TValue& v) {
              ASSERT_EQ(v.Kind, TValueKind::Collection);
-             ASSERT_EQ(v.CollectionItems.size(), 1u);
-             EXPECT_EQ(v.CollectionItems[0].Order.Integer, 7);
-             ASSERT_EQ(v.CollectionItems[0].Entries.size(), 1u);
-             EXPECT_EQ(v.CollectionItems[0].Entries[0].Path, "Text");
-             EXPECT_EQ(v.CollectionItems[0].Entries[0].Value.Text, "a");
+             ASSERT_EQ(v.CollectionItems().size(), 1u);
+             EXPECT_EQ(v.CollectionItems()[0].Order.Integer, 7);
+             ASSERT_EQ(v.CollectionItems()[0].Entries.size(), 1u);
+             EXPECT_EQ(v.CollectionItems()[0].Entries[0].Path, "Text");
+             EXPECT_EQ(v.CollectionItems()[0].Entries[0].Value.Bytes(), "a");
          }},
         {"0x0F Single", Rec({{0x0F}, Le(BitsOf(1.5f), 4)}), {0, 1}, [](const TValue& v) {
              EXPECT_EQ(v.Kind, TValueKind::Float);
-             EXPECT_EQ(v.Float, 1.5);
-             EXPECT_EQ(v.Text.size(), 4u);
+             EXPECT_EQ(v.Float(), 1.5);
+             EXPECT_EQ(v.Bytes().size(), 4u);
          }},
         {"0x10 Currency", Rec({{0x10}, Le(25000, 8)}), {0, 1}, [](const TValue& v) {
              EXPECT_EQ(v.Kind, TValueKind::Currency);
@@ -132,11 +132,11 @@ std::vector<TValueRow> EveryValueCode() {
          }},
         {"0x11 Date", Rec({{0x11}, Le(BitsOf(2.25), 8)}), {0, 1}, [](const TValue& v) {
              EXPECT_EQ(v.Kind, TValueKind::Date);
-             EXPECT_EQ(v.Float, 2.25);
+             EXPECT_EQ(v.Float(), 2.25);
          }},
         {"0x12 WString", {0x12, 0x01, 0, 0, 0, 0x41, 0x00}, {0, 1, 5}, [](const TValue& v) {
              EXPECT_EQ(v.Kind, TValueKind::WideString);
-             EXPECT_EQ(v.Text, Bytes(std::string_view("A\0", 2)));
+             EXPECT_EQ(v.Bytes(), Bytes(std::string_view("A\0", 2)));
          }},
         {"0x13 Int64", Rec({{0x13}, Le(uint64_t(-5000000000LL), 8)}), {0, 1}, [](const TValue& v) {
              EXPECT_EQ(v.Kind, TValueKind::Int64);
@@ -259,7 +259,7 @@ TEST(RecordDecoderTest, ValueRefusedInAPartIsReadThroughKeepingNothing) {
         EXPECT_EQ(d.Fault ? d.Fault->Offset : d.Position, row.position);
         EXPECT_LE(parts.asked, 2) << "nothing is asked once the value is refused";
         if (row.read != TValueRead::Whole) {
-            EXPECT_TRUE(d.Value.Items.empty() && d.Value.CollectionItems.empty());
+            EXPECT_TRUE(d.Value.Items().empty() && d.Value.CollectionItems().empty());
         }
     }
 }

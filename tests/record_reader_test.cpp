@@ -527,7 +527,7 @@ TEST_F(RecordReaderTest, SetMemberNamedTwiceIsKeptOnceAlsoInASetOfMillions) {
     const TComponentRecord decoded = DecodeRecord(small.data(), small.size(), button, FormNamed, consumed);
     ASSERT_FALSE(decoded.Entries.empty());
     EXPECT_EQ(decoded.Entries.back().Path, "Font.Style");
-    EXPECT_EQ(decoded.Entries.back().Value.Members, (std::vector<std::string>{"fsBold", "fsItalic"}));
+    EXPECT_EQ(decoded.Entries.back().Value.Members(), (std::vector<std::string>{"fsBold", "fsItalic"}));
 
     RecordBytes members;
     for (int i = 0; i < 1000000; ++i) {

@@ -9,11 +9,15 @@
 TValue PlainValue(TValue v) {
     v.Code = -1;
     if (v.Kind == TValueKind::Int64) v.Kind = TValueKind::Integer;
-    v.TextItems.ForgetCodes();
-    for (auto& item : v.Items) item = PlainValue(std::move(item));
-    for (auto& item : v.CollectionItems) {
-        item.Order = PlainValue(std::move(item.Order));
-        for (auto& e : item.Entries) e.Value = PlainValue(std::move(e.Value));
+    if (v.Kind == TValueKind::List) {
+        v.MutableTextItems().ForgetCodes();
+        for (auto& item : v.MutableItems()) item = PlainValue(std::move(item));
+    }
+    if (v.Kind == TValueKind::Collection) {
+        for (auto& item : v.MutableCollectionItems()) {
+            item.Order = PlainValue(std::move(item.Order));
+            for (auto& e : item.Entries) e.Value = PlainValue(std::move(e.Value));
+        }
     }
     return v;
 }

@@ -34,7 +34,7 @@ std::string JsonString(const QString& text) {
     return out + "\"";
 }
 
-std::string Big5String(const std::string& big5) { return JsonString(FromBig5(big5)); }
+std::string Big5String(std::string_view big5) { return JsonString(FromBig5(big5)); }
 
 std::string Value(const TValue& v) { return ValueJson(v); }
 
@@ -83,28 +83,28 @@ std::string ValueJson(const TValue& v) {
     case TValueKind::Int64:
     case TValueKind::Currency: out += Field("value", std::to_string(v.Integer)); break;
     case TValueKind::String:
-    case TValueKind::Ident: out += Field("text", Big5String(v.Text)) + Field("hex", "\"" + Hex(v.Text) + "\""); break;
+    case TValueKind::Ident: out += Field("text", Big5String(v.Bytes())) + Field("hex", "\"" + Hex(v.Bytes()) + "\""); break;
     case TValueKind::WideString: {
-        QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(v.Text.data()),
-                                          static_cast<qsizetype>(v.Text.size() / 2));
-        out += Field("text", JsonString(text)) + Field("hex", "\"" + Hex(v.Text) + "\"");
+        QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(v.Bytes().data()),
+                                          static_cast<qsizetype>(v.Bytes().size() / 2));
+        out += Field("text", JsonString(text)) + Field("hex", "\"" + Hex(v.Bytes()) + "\"");
         break;
     }
-    case TValueKind::Binary: out += Field("hex", "\"" + Hex(v.Text) + "\""); break;
+    case TValueKind::Binary: out += Field("hex", "\"" + Hex(v.Bytes()) + "\""); break;
     case TValueKind::Float:
     case TValueKind::Date: {
         std::string payload(bytes.begin() + 1, bytes.end());
         out += Field("hex", "\"" + Hex(payload) + "\"");
-        if (std::isfinite(v.Float)) {
+        if (std::isfinite(v.Float())) {
             char buffer[40];
-            std::snprintf(buffer, sizeof buffer, "%.17g", v.Float);
+            std::snprintf(buffer, sizeof buffer, "%.17g", v.Float());
             out += Field("value", buffer);
         }
         break;
     }
     case TValueKind::Set: {
         std::string members = "[";
-        for (size_t i = 0; i < v.Members.size(); ++i) members += (i ? "," : "") + Big5String(v.Members[i]);
+        for (size_t i = 0; i < v.Members().size(); ++i) members += (i ? "," : "") + Big5String(v.Members()[i]);
         out += Field("members", members + "]");
         break;
     }
@@ -120,8 +120,8 @@ std::string ValueJson(const TValue& v) {
     }
     case TValueKind::Collection: {
         std::string items = "[";
-        for (size_t i = 0; i < v.CollectionItems.size(); ++i) {
-            const TCollectionItem& item = v.CollectionItems[i];
+        for (size_t i = 0; i < v.CollectionItems().size(); ++i) {
+            const TCollectionItem& item = v.CollectionItems()[i];
             items += (i ? "," : "") + std::string("{\"order\":") +
                      (item.Order.Kind == TValueKind::Null ? "null" : Value(item.Order)) +
                      ",\"entries\":" + Entries(item.Entries) + "}";

@@ -285,7 +285,7 @@ private:
         case Tok::Tag: return TaggedValue();
         case Tok::Hex: {
             TValue v = TValue::Of(TValueKind::Binary);
-            v.Text = HexBytes(token_);
+            v.SetBytes(HexBytes(token_));
             Advance();
             return v;
         }
@@ -341,10 +341,10 @@ private:
         TValue v;
         if (tag == kTagWide) {
             v = TValue::Of(TValueKind::WideString);
-            v.Text = WideText(token_);
+            v.SetBytes(WideText(token_));
         } else if (tag == kTagIdent) {
             v = TValue::Ident(Big5Text(token_));
-            if (v.Text.size() > kMaxShortText) throw Fault{token_.Offset, "an identifier holds at most 255 bytes"};
+            if (v.Bytes().size() > kMaxShortText) throw Fault{token_.Offset, "an identifier holds at most 255 bytes"};
         } else {
             v = TValue::Str(Big5Text(token_));
             v.Code = static_cast<int>(ValueCode::LString);
@@ -357,15 +357,19 @@ private:
         if (token_.Kind != Tok::Hex) Expected("its " + std::to_string(size) + " bytes in braces");
         TValue v = TValue::Of(kind);
         v.Code = static_cast<int>(code);
-        v.Text = HexBytes(token_);
-        if (v.Text.size() != size)
+        v.SetBytes(HexBytes(token_));
+        if (v.Bytes().size() != size)
             throw Fault{token_.Offset, "this number is " + std::to_string(size) + " bytes, not " +
-                                           std::to_string(v.Text.size())};
-        if (code == ValueCode::Date) std::memcpy(&v.Float, v.Text.data(), 8);
+                                           std::to_string(v.Bytes().size())};
+        if (code == ValueCode::Date) {
+            double d;
+            std::memcpy(&d, v.Bytes().data(), 8);
+            v.SetFloat(d);
+        }
         if (code == ValueCode::Single) {
             float f;
-            std::memcpy(&f, v.Text.data(), 4);
-            v.Float = f;
+            std::memcpy(&f, v.Bytes().data(), 4);
+            v.SetFloat(f);
         }
         Advance();
         return v;
@@ -375,12 +379,12 @@ private:
         Advance();
         TValue v = TValue::Of(TValueKind::Set);
         while (!IsPunct(']')) {
-            if (!v.Members.empty()) Expect(',');
+            if (!v.Members().empty()) Expect(',');
             size_t at = token_.Offset;
-            v.Members.push_back(Name("a set member"));
-            Spend(sizeof(std::string) + v.Members.back().size());
+            v.MutableMembers().push_back(Name("a set member"));
+            Spend(sizeof(std::string) + v.Members().back().size());
             // A member of length 0 is the end of the set in the record.
-            if (v.Members.back().empty()) throw Fault{at, "a set member cannot be empty"};
+            if (v.Members().back().empty()) throw Fault{at, "a set member cannot be empty"};
         }
         Advance();
         return v;
@@ -396,9 +400,9 @@ private:
             // 0x00 is the end of the list in the record.
             if (item.Kind == TValueKind::Null) throw Fault{at, "null cannot stand in a list"};
             // A list of texts keeps them in one run of bytes, until anything else joins it.
-            if (item.Kind != TValueKind::String && !v.TextItems.Empty()) Spend(v.TextItems.Count() * sizeof(TValue));
+            if (item.Kind != TValueKind::String && !v.TextItems().Empty()) Spend(v.TextItems().Count() * sizeof(TValue));
             AddListItem(v, std::move(item));
-            if (v.Items.empty()) Refund(sizeof(TValue) - sizeof(uint64_t));
+            if (v.Items().empty()) Refund(sizeof(TValue) - sizeof(uint64_t));
         }
         Advance();
         return v;
@@ -408,7 +412,7 @@ private:
         Advance();
         TValue v = TValue::Of(TValueKind::Collection);
         while (!IsPunct('>')) {
-            if (!v.CollectionItems.empty()) Expect(',');
+            if (!v.CollectionItems().empty()) Expect(',');
             Spend(sizeof(TCollectionItem));
             TCollectionItem item;
             if (token_.Kind == Tok::Number || token_.Kind == Tok::Tag) {
@@ -422,7 +426,7 @@ private:
                 item.Entries.push_back(Entry(depth + 1));
             }
             Advance();
-            v.CollectionItems.push_back(std::move(item));
+            v.MutableCollectionItems().push_back(std::move(item));
         }
         Advance();
         return v;

@@ -58,20 +58,20 @@ std::string ValueText(const TValue& v) {
     case TValueKind::Integer:
     case TValueKind::Int64: return IntegerText(v);
     case TValueKind::String:
-        if (v.Code == static_cast<int>(ValueCode::LString) && v.Text.size() <= 255)
-            return std::string(kTagLong) + ":" + QuotedBig5(v.Text);
-        return QuotedBig5(v.Text);
+        if (v.Code == static_cast<int>(ValueCode::LString) && v.Bytes().size() <= 255)
+            return std::string(kTagLong) + ":" + QuotedBig5(v.Bytes());
+        return QuotedBig5(v.Bytes());
     case TValueKind::Ident:
-        if (IsBareWord(v.Text) && !IsReservedWord(v.Text)) return v.Text;
-        return std::string(kTagIdent) + ":" + QuotedBig5(v.Text);
+        if (IsBareWord(v.Bytes()) && !IsReservedWord(v.Bytes())) return std::string(v.Bytes());
+        return std::string(kTagIdent) + ":" + QuotedBig5(v.Bytes());
     case TValueKind::False: return kWordFalse;
     case TValueKind::True: return kWordTrue;
     case TValueKind::Nil: return kWordNil;
     case TValueKind::Null: return kWordNull;
-    case TValueKind::Binary: return "{" + Hex(v.Text) + "}";
+    case TValueKind::Binary: return "{" + Hex(v.Bytes()) + "}";
     case TValueKind::Set: {
         std::string out = "[";
-        for (size_t i = 0; i < v.Members.size(); ++i) out += (i ? ", " : "") + NameText(v.Members[i]);
+        for (size_t i = 0; i < v.Members().size(); ++i) out += (i ? ", " : "") + NameText(v.Members()[i]);
         return out + "]";
     }
     case TValueKind::List: {
@@ -85,8 +85,8 @@ std::string ValueText(const TValue& v) {
     }
     case TValueKind::Collection: {
         std::string out = "<";
-        for (size_t i = 0; i < v.CollectionItems.size(); ++i) {
-            const TCollectionItem& item = v.CollectionItems[i];
+        for (size_t i = 0; i < v.CollectionItems().size(); ++i) {
+            const TCollectionItem& item = v.CollectionItems()[i];
             if (i) out += ", ";
             if (item.Order.Kind != TValueKind::Null) out += ValueText(item.Order) + " ";
             out += EntriesText(item.Entries);
@@ -96,7 +96,7 @@ std::string ValueText(const TValue& v) {
     case TValueKind::Float:
     case TValueKind::Date: return FloatText(v);
     case TValueKind::Currency: return std::string(kTagCurrency) + ":" + std::to_string(v.Integer);
-    case TValueKind::WideString: return std::string(kTagWide) + ":" + QuotedWide(v.Text);
+    case TValueKind::WideString: return std::string(kTagWide) + ":" + QuotedWide(v.Bytes());
     }
     return kWordNull;
 }

@@ -220,7 +220,7 @@ bool TDecoder::Payload(TValue& v, uint8_t code, int depth) {
         std::string_view s;
         if (!ShortView(s)) return false;
         v.Kind = code == static_cast<uint8_t>(ValueCode::String) ? TValueKind::String : TValueKind::Ident;
-        if (keep_) v.Text = s;
+        if (keep_) v.ViewBytes(s);
         return true;
     }
     case ValueCode::LString: {
@@ -264,8 +264,8 @@ bool TDecoder::Number(TValue& v, TValueKind kind, size_t bytes) {
         number = DoubleOf(bits);
     }
     v.Kind = kind;
-    v.Float = number;
-    v.Text.assign(reinterpret_cast<const char*>(data_ + from), bytes);
+    v.SetFloat(number);
+    v.ViewBytes(std::string_view(reinterpret_cast<const char*>(data_ + from), bytes));
     return true;
 }
 
@@ -274,7 +274,7 @@ bool TDecoder::Bytes(TValue& v, TValueKind kind, uint64_t size) {
     std::string_view s;
     if (!View(size, s)) return false;
     v.Kind = kind;
-    if (keep_) v.Text = s;
+    if (keep_) v.ViewBytes(s);
     return true;
 }
 
@@ -286,11 +286,11 @@ bool TDecoder::List(TValue& v, int depth) {
     if (keep_) {
         size_t count, bytes;
         TextRun(count, bytes);
-        v.TextItems.Reserve(count, bytes);
+        v.MutableTextItems().Reserve(count, bytes);
     }
     uint8_t code;
     while (Peek(code) && code != 0) {
-        if (IsTextCode(code) && v.Items.empty()) {
+        if (IsTextCode(code) && v.Items().empty()) {
             ++pos_;
             std::string_view text;
             bool whole = code == static_cast<uint8_t>(ValueCode::String) ? ShortView(text) : [&] {
@@ -298,7 +298,7 @@ bool TDecoder::List(TValue& v, int depth) {
                 return Little(n) && View(n, text);
             }();
             if (!whole) return false;
-            if (keep_) v.TextItems.Add(text, code);
+            if (keep_) v.MutableTextItems().Add(text, code);
             continue;
         }
         if (parts && !refused_) {
@@ -322,8 +322,8 @@ bool TDecoder::Set(TValue& v, int depth) {
     std::string_view m;
     while (ShortView(m) && !m.empty()) {
         if (parts && !refused_ && !parts->TakesSetMember(m)) Refuse();
-        if (!keep_ || (parts && std::find(v.Members.begin(), v.Members.end(), m) != v.Members.end())) continue;
-        v.Members.emplace_back(m);
+        if (!keep_ || (parts && std::find(v.Members().begin(), v.Members().end(), m) != v.Members().end())) continue;
+        v.MutableMembers().emplace_back(m);
     }
     return !fault_;
 }
@@ -337,7 +337,7 @@ bool TDecoder::Collection(TValue& v, int depth) {
     while (Peek(b) && b != 0) {
         TCollectionItem item;
         if (!CollectionItem(item, depth)) return false;
-        if (keep_) v.CollectionItems.push_back(std::move(item));
+        if (keep_) v.MutableCollectionItems().push_back(std::move(item));
     }
     if (fault_) return false;
     ++pos_;

@@ -1,7 +1,8 @@
 #include "record/Difference.h"
 
 #include <algorithm>
-#include <cstring>
+#include <bit>
+#include <cstdint>
 
 namespace {
 
@@ -9,16 +10,16 @@ bool SameEntries(const std::vector<TPropertyEntry>& a, const std::vector<TProper
 
 // The same meaning; the value code that carried it is no part of the state.
 bool SameValue(const TValue& a, const TValue& b) {
-    if (a.Kind != b.Kind || a.Integer != b.Integer || a.Text != b.Text || a.Members != b.Members ||
-        a.Items.size() != b.Items.size() || !a.TextItems.SameTexts(b.TextItems) || a.CollectionItems.size() != b.CollectionItems.size())
+    if (a.Kind != b.Kind || a.Integer != b.Integer || a.Bytes() != b.Bytes() || a.Members() != b.Members() ||
+        a.Items().size() != b.Items().size() || !a.TextItems().SameTexts(b.TextItems()) || a.CollectionItems().size() != b.CollectionItems().size())
         return false;
     // Compared bit for bit: a value read back is the value written.
-    if (std::memcmp(&a.Float, &b.Float, sizeof a.Float) != 0) return false;
-    for (size_t i = 0; i < a.Items.size(); ++i)
-        if (!SameValue(a.Items[i], b.Items[i])) return false;
-    for (size_t i = 0; i < a.CollectionItems.size(); ++i)
-        if (!SameValue(a.CollectionItems[i].Order, b.CollectionItems[i].Order) ||
-            !SameEntries(a.CollectionItems[i].Entries, b.CollectionItems[i].Entries))
+    if (std::bit_cast<uint64_t>(a.Float()) != std::bit_cast<uint64_t>(b.Float())) return false;
+    for (size_t i = 0; i < a.Items().size(); ++i)
+        if (!SameValue(a.Items()[i], b.Items()[i])) return false;
+    for (size_t i = 0; i < a.CollectionItems().size(); ++i)
+        if (!SameValue(a.CollectionItems()[i].Order, b.CollectionItems()[i].Order) ||
+            !SameEntries(a.CollectionItems()[i].Entries, b.CollectionItems()[i].Entries))
             return false;
     return true;
 }

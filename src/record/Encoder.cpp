@@ -89,31 +89,31 @@ public:
             Code(ValueCode::Int64);
             Little(v.Integer);
             break;
-        case TValueKind::String: Text(v.Text, v.Code); break;
-        case TValueKind::Ident: Ident(v.Text); break;
+        case TValueKind::String: Text(v.Bytes(), v.Code); break;
+        case TValueKind::Ident: Ident(v.Bytes()); break;
         case TValueKind::False: Code(ValueCode::False); break;
         case TValueKind::True: Code(ValueCode::True); break;
         case TValueKind::Nil: Code(ValueCode::Nil); break;
         case TValueKind::Null: Code(ValueCode::Null); break;
         case TValueKind::Binary:
             Code(ValueCode::Binary);
-            Little(static_cast<uint32_t>(v.Text.size()));
-            Bytes(v.Text.data(), v.Text.size());
+            Little(static_cast<uint32_t>(v.Bytes().size()));
+            Bytes(v.Bytes().data(), v.Bytes().size());
             break;
         case TValueKind::List:
             Code(ValueCode::List);
-            for (size_t i = 0; i < v.TextItems.Count(); ++i) Text(v.TextItems[i], v.TextItems.Code(i));
-            for (const auto& item : v.Items) Value(item);
+            for (size_t i = 0; i < v.TextItems().Count(); ++i) Text(v.TextItems()[i], v.TextItems().Code(i));
+            for (const auto& item : v.Items()) Value(item);
             Byte(0);
             break;
         case TValueKind::Set:
             Code(ValueCode::Set);
-            for (const auto& m : v.Members) ShortText(m);
+            for (const auto& m : v.Members()) ShortText(m);
             Byte(0);
             break;
         case TValueKind::Collection:
             Code(ValueCode::Collection);
-            for (const auto& item : v.CollectionItems) {
+            for (const auto& item : v.CollectionItems()) {
                 if (item.Order.Kind != TValueKind::Null) Value(item.Order);
                 Code(ValueCode::List);
                 Entries(item.Entries);
@@ -123,8 +123,12 @@ public:
         case TValueKind::Float: Float(v); break;
         case TValueKind::Date:
             Code(ValueCode::Date);
-            if (v.Text.size() == 8) Bytes(v.Text.data(), 8);
-            else Bytes(&v.Float, 8);
+            if (v.Bytes().size() == 8) {
+                Bytes(v.Bytes().data(), 8);
+            } else {
+                double date = v.Float();
+                Bytes(&date, 8);
+            }
             break;
         case TValueKind::Currency:
             Code(ValueCode::Currency);
@@ -132,8 +136,8 @@ public:
             break;
         case TValueKind::WideString:
             Code(ValueCode::WString);
-            Little(static_cast<uint32_t>(v.Text.size() / 2));
-            Bytes(v.Text.data(), v.Text.size() / 2 * 2);
+            Little(static_cast<uint32_t>(v.Bytes().size() / 2));
+            Bytes(v.Bytes().data(), v.Bytes().size() / 2 * 2);
             break;
         }
     }
@@ -142,15 +146,15 @@ private:
     // A number read from a record goes back as its bytes; any other as an
     // 80-bit extended number.
     void Float(const TValue& v) {
-        if (v.Code == static_cast<int>(ValueCode::Single) && v.Text.size() == 4) {
+        if (v.Code == static_cast<int>(ValueCode::Single) && v.Bytes().size() == 4) {
             Code(ValueCode::Single);
-            Bytes(v.Text.data(), 4);
-        } else if (v.Text.size() == 10) {
+            Bytes(v.Bytes().data(), 4);
+        } else if (v.Bytes().size() == 10) {
             Code(ValueCode::Extended);
-            Bytes(v.Text.data(), 10);
+            Bytes(v.Bytes().data(), 10);
         } else {
             Code(ValueCode::Extended);
-            Extended(v.Float);
+            Extended(v.Float());
         }
     }
 

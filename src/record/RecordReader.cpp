@@ -42,10 +42,7 @@ struct TReading {
 // About what a kept entry holds: itself with room for one more beside it in
 // its record, and its value's own memory.
 size_t HeldBy(const TResolvedEntry& e) {
-    const TValue& v = e.Value;
-    return 2 * sizeof(TResolvedEntry) + v.Text.capacity() + v.TextItems.HeldBytes() +
-           v.Members.capacity() * sizeof(std::string) + v.Items.capacity() * sizeof(TValue) +
-           v.CollectionItems.capacity() * sizeof(TCollectionItem);
+    return 2 * sizeof(TResolvedEntry) + e.Value.HeldBytes();
 }
 
 // Keeps an entry in into while the budget allows; once it does not, lets go

@@ -6,7 +6,7 @@ namespace {
 
 [[noreturn]] void Invalid() { throw EReadError(msg::InvalidPropertyValue); }
 
-int64_t NamedOrdinal(const TPropInfo& prop, const std::string& name) {
+int64_t NamedOrdinal(const TPropInfo& prop, std::string_view name) {
     if (!prop.Type) Invalid();
     const auto* v = prop.Type->FindName(name);
     if (!v) Invalid();
@@ -16,7 +16,7 @@ int64_t NamedOrdinal(const TPropInfo& prop, const std::string& name) {
 int64_t CheckInteger(const TPropInfo& prop, const TValue& value) {
     int64_t n;
     if (value.Kind == TValueKind::Integer) n = value.Integer;
-    else if (value.Kind == TValueKind::Ident) n = NamedOrdinal(prop, value.Text);
+    else if (value.Kind == TValueKind::Ident) n = NamedOrdinal(prop, value.Bytes());
     else Invalid();
     int64_t min = prop.Type ? prop.Type->Min : INT32_MIN;
     int64_t max = prop.Type ? prop.Type->Max : INT32_MAX;
@@ -26,7 +26,7 @@ int64_t CheckInteger(const TPropInfo& prop, const TValue& value) {
 
 int64_t CheckEnumeration(const TPropInfo& prop, const TValue& value) {
     switch (value.Kind) {
-    case TValueKind::Ident: return NamedOrdinal(prop, value.Text);
+    case TValueKind::Ident: return NamedOrdinal(prop, value.Bytes());
     case TValueKind::False: return NamedOrdinal(prop, "False");
     case TValueKind::True: return NamedOrdinal(prop, "True");
     case TValueKind::Null: return NamedOrdinal(prop, "Null");
@@ -63,7 +63,7 @@ namespace {
 int64_t CheckSet(const TPropInfo& prop, const TValue& value) {
     if (value.Kind != TValueKind::Set || !prop.Type) Invalid();
     int64_t mask = 0;
-    for (const auto& member : value.Members) mask |= int64_t{1} << NamedOrdinal(prop, member);
+    for (const auto& member : value.Members()) mask |= int64_t{1} << NamedOrdinal(prop, member);
     return mask;
 }
 
@@ -74,15 +74,15 @@ bool CheckValue(const TPropInfo& prop, const TValue& value, int64_t& ordinal) {
     switch (prop.Kind) {
     case TPropKind::Integer: ordinal = CheckInteger(prop, value); return true;
     case TPropKind::Char:
-        if (value.Text.size() != 1) Invalid();
-        ordinal = static_cast<unsigned char>(value.Text[0]);
+        if (value.Bytes().size() != 1) Invalid();
+        ordinal = static_cast<unsigned char>(value.Bytes()[0]);
         return true;
     case TPropKind::Enumeration:
     case TPropKind::Boolean: ordinal = CheckEnumeration(prop, value); return true;
     case TPropKind::Set: ordinal = CheckSet(prop, value); return true;
     case TPropKind::String: return false;
     case TPropKind::Collection:
-        if (!value.CollectionItems.empty() && !TPartsOf(prop).TakesCollectionItems()) Invalid();
+        if (!value.CollectionItems().empty() && !TPartsOf(prop).TakesCollectionItems()) Invalid();
         return false;
     case TPropKind::Defined:
         prop.CheckValue(value);
@@ -166,7 +166,7 @@ void CheckFound(const TPropInfo& prop, const TValue& value) {
 
 void ApplyEntry(const TResolvedEntry& e) {
     switch (e.Prop->Kind) {
-    case TPropKind::String: e.Prop->SetStr(*e.Object, e.Value.Text); break;
+    case TPropKind::String: e.Prop->SetStr(*e.Object, std::string(e.Value.Bytes())); break;
     case TPropKind::Defined: e.Prop->ReadValue(*e.Object, e.Value); break;
     case TPropKind::Collection: break;  // always empty: nothing to take
     case TPropKind::Object:

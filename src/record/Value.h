@@ -77,29 +77,64 @@ private:
     std::vector<uint64_t> items_;
 };
 
-struct TValue {
+// The value of an entry. Its bytes are a view into the record while the
+// value is checked, and its own once it is kept (Keep); the parts that only
+// lists, collections and sets have are kept apart.
+class TValue {
+public:
     TValueKind Kind = TValueKind::Null;
     // The value code that a record gave the value, so that a value read from a
     // file is written back in the very same form; -1: the writer chooses.
     int Code = -1;
-    int64_t Integer = 0;                     // Integer, Int64, Currency (times 10000)
-    double Float = 0;                        // Float, Date
+    int64_t Integer = 0;  // Integer, Int64, Currency (times 10000)
+
+    // Float, Date.
+    double Float() const { return float_; }
+    void SetFloat(double number) { float_ = number; }
+
     // String, Ident, Binary bytes, WideString as UTF-16LE bytes; Float and Date
     // read from a record: their bytes there, which a double cannot always hold.
-    std::string Text;
-    std::vector<std::string> Members;        // Set
+    std::string_view Bytes() const { return text_; }
+    void SetBytes(std::string_view bytes) { text_.assign(bytes.data(), bytes.size()); }
+    // Bytes that outlive the value until it is kept.
+    void ViewBytes(std::string_view bytes) { SetBytes(bytes); }
+    // Room for size bytes of its own, for the caller to fill.
+    char* MakeBytes(size_t size) {
+        text_.assign(size, '\0');
+        return text_.data();
+    }
+    // Makes the value hold its own bytes, also in its items, so that it outlives the record it was read from.
+    void Keep() {}
+
     // List: while every item is a text, the items stand in TextItems; a list
     // that holds anything else has all its items, texts too, in Items.
     // AddListItem keeps to that.
-    TTextList TextItems;
-    std::vector<TValue> Items;
-    std::vector<TCollectionItem> CollectionItems;
+    const TTextList& TextItems() const { return textItems_; }
+    TTextList& MutableTextItems() { return textItems_; }
+    const std::vector<TValue>& Items() const { return items_; }
+    std::vector<TValue>& MutableItems() { return items_; }
+    const std::vector<TCollectionItem>& CollectionItems() const { return collectionItems_; }
+    std::vector<TCollectionItem>& MutableCollectionItems() { return collectionItems_; }
+    // Set: the names of its members.
+    const std::vector<std::string>& Members() const { return members_; }
+    std::vector<std::string>& MutableMembers() { return members_; }
+
+    // The memory the value holds beside itself.
+    size_t HeldBytes() const;
 
     static TValue Int(int64_t v);
     static TValue Str(std::string s);
     static TValue Ident(std::string s);
     static TValue Bool(bool b);
     static TValue Of(TValueKind k);
+
+private:
+    double float_ = 0;
+    std::string text_;
+    std::vector<std::string> members_;
+    TTextList textItems_;
+    std::vector<TValue> items_;
+    std::vector<TCollectionItem> collectionItems_;
 };
 
 struct TPropertyEntry {
@@ -115,35 +150,47 @@ struct TCollectionItem {
 // Defined once TPropertyEntry is complete: making a TValue instantiates the
 // destructor of its collection items.
 inline TValue TValue::Int(int64_t v) { TValue x; x.Kind = TValueKind::Integer; x.Integer = v; return x; }
-inline TValue TValue::Str(std::string s) { TValue x; x.Kind = TValueKind::String; x.Text = std::move(s); return x; }
-inline TValue TValue::Ident(std::string s) { TValue x; x.Kind = TValueKind::Ident; x.Text = std::move(s); return x; }
+inline TValue TValue::Str(std::string s) { TValue x; x.Kind = TValueKind::String; x.text_ = std::move(s); return x; }
+inline TValue TValue::Ident(std::string s) { TValue x; x.Kind = TValueKind::Ident; x.text_ = std::move(s); return x; }
 inline TValue TValue::Bool(bool b) { TValue x; x.Kind = b ? TValueKind::True : TValueKind::False; return x; }
 inline TValue TValue::Of(TValueKind k) { TValue x; x.Kind = k; return x; }
+inline size_t TValue::HeldBytes() const {
+    return text_.capacity() + textItems_.HeldBytes() + members_.capacity() * sizeof(std::string) +
+           items_.capacity() * sizeof(TValue) + collectionItems_.capacity() * sizeof(TCollectionItem);
+}
 
 // A list's items, in order: how many, each one, and one more at the end.
-inline size_t ListCount(const TValue& list) { return list.TextItems.Count() + list.Items.size(); }
+inline size_t ListCount(const TValue& list) { return list.TextItems().Count() + list.Items().size(); }
+// A text item is given as a value that views its bytes in the list.
 template <class F>
 void ForEachListItem(const TValue& list, F&& f) {
-    for (size_t i = 0; i < list.TextItems.Count(); ++i) {
-        TValue item = TValue::Str(std::string(list.TextItems[i]));
-        item.Code = list.TextItems.Code(i);
-        f(item);
+    const TTextList& texts = list.TextItems();
+    for (size_t i = 0; i < texts.Count(); ++i) {
+        TValue item;
+        item.Kind = TValueKind::String;
+        item.Code = texts.Code(i);
+        item.ViewBytes(texts[i]);
+        f(static_cast<const TValue&>(item));
     }
-    for (const auto& item : list.Items) f(item);
+    for (const auto& item : list.Items()) f(item);
 }
 inline void AddListItem(TValue& list, TValue item) {
-    if (item.Kind == TValueKind::String && list.Items.empty()) {
-        list.TextItems.Add(item.Text, item.Code);
+    if (item.Kind == TValueKind::String && list.Items().empty()) {
+        list.MutableTextItems().Add(item.Bytes(), item.Code);
         return;
     }
-    if (!list.TextItems.Empty()) {
-        std::vector<TValue> items;
-        items.reserve(ListCount(list) + 1);
-        ForEachListItem(list, [&](const TValue& text) { items.push_back(text); });
-        list.TextItems = TTextList();
-        list.Items.swap(items);
+    std::vector<TValue>& items = list.MutableItems();
+    if (!list.TextItems().Empty()) {
+        const TTextList& texts = list.TextItems();
+        items.reserve(texts.Count() + 1);
+        for (size_t i = 0; i < texts.Count(); ++i) {
+            TValue text = TValue::Str(std::string(texts[i]));
+            text.Code = texts.Code(i);
+            items.push_back(std::move(text));
+        }
+        list.MutableTextItems() = TTextList();
     }
-    list.Items.push_back(std::move(item));
+    items.push_back(std::move(item));
 }
 
 struct TComponentRecord {

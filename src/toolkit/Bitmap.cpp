@@ -8,13 +8,13 @@
 
 namespace {
 
-uint32_t U32(const std::string& b, size_t at) {
+uint32_t U32(std::string_view b, size_t at) {
     uint32_t v = 0;
     std::memcpy(&v, b.data() + at, 4);
     return v;  // little-endian host, as the BMP format
 }
 
-uint16_t U16(const std::string& b, size_t at) {
+uint16_t U16(std::string_view b, size_t at) {
     uint16_t v = 0;
     std::memcpy(&v, b.data() + at, 2);
     return v;
@@ -30,12 +30,12 @@ std::vector<TPropInfo> DataEntry() {
         return bmp.Empty() ? nullptr : &bmp.BmpBytes();
     };
     p.CheckValue = [](const TValue& v) {
-        if (v.Kind != TValueKind::Binary || v.Text.size() < 4) throw EReadError(msg::InvalidPropertyValue);
-        size_t n = U32(v.Text, 0);
-        if (n != v.Text.size() - 4) throw EReadError(msg::InvalidPropertyValue);
-        if (n > 0 && !TBitmap::IsValidBmp(v.Text.substr(4))) throw EReadError(msg::InvalidPropertyValue);
+        if (v.Kind != TValueKind::Binary || v.Bytes().size() < 4) throw EReadError(msg::InvalidPropertyValue);
+        size_t n = U32(v.Bytes(), 0);
+        if (n != v.Bytes().size() - 4) throw EReadError(msg::InvalidPropertyValue);
+        if (n > 0 && !TBitmap::IsValidBmp(v.Bytes().substr(4))) throw EReadError(msg::InvalidPropertyValue);
     };
-    p.ReadValue = [](TPersistent& o, const TValue& v) { static_cast<TBitmap&>(o).LoadFromBmp(v.Text.substr(4)); };
+    p.ReadValue = [](TPersistent& o, const TValue& v) { static_cast<TBitmap&>(o).LoadFromBmp(v.Bytes().substr(4)); };
     p.Clear = [](TPersistent& o) { static_cast<TBitmap&>(o).LoadFromBmp(""); };
     return {p};
 }
@@ -57,7 +57,7 @@ std::string TBitmap::DataOf(const std::string& bmp) {
 // and the colour table that 1-, 4- and 8-bit pixels index into. Pictures
 // compressed as JPEG, PNG or runs of bytes are refused, though their headers
 // may be whole: the button would show no glyph.
-bool TBitmap::IsValidBmp(const std::string& b, int* width, int* height) {
+bool TBitmap::IsValidBmp(std::string_view b, int* width, int* height) {
     constexpr size_t kFileHeader = 14;
     constexpr uint32_t kUncompressed = 0, kBitFields = 3;
     if (b.size() < kFileHeader + 12 || b[0] != 'B' || b[1] != 'M') return false;
@@ -103,7 +103,7 @@ bool TBitmap::IsValidBmp(const std::string& b, int* width, int* height) {
     return true;
 }
 
-void TBitmap::LoadFromBmp(const std::string& bytes) {
+void TBitmap::LoadFromBmp(std::string_view bytes) {
     // The same picture again changes nothing: its view keeps what it decoded.
     if (bytes == bmp_) return;
     int w = 0, h = 0;

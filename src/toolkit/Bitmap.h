@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 class TBitmap : public TPersistent {
     TOOLKIT_CLASS(TBitmap)
@@ -16,11 +17,11 @@ public:
     const std::string& BmpBytes() const { return bmp_; }
     // Takes a whole BMP file; EReadError with "Invalid property value" when
     // the bytes are not one. An empty text empties the picture.
-    void LoadFromBmp(const std::string& bytes);
+    void LoadFromBmp(std::string_view bytes);
 
     // Whether the bytes are a BMP file that decodes: its headers, colour table
     // and rows checked against the bytes really there.
-    static bool IsValidBmp(const std::string& bytes, int* width = nullptr, int* height = nullptr);
+    static bool IsValidBmp(std::string_view bytes, int* width = nullptr, int* height = nullptr);
     // A BMP file as the bitmap's Data entry carries it: its length in 4 bytes, then the file.
     static std::string DataOf(const std::string& bmp);
 

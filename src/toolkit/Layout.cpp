@@ -114,7 +114,7 @@ private:
             ++pos_;
             TValue set = TValue::Of(TValueKind::Set);
             while (Peek() != ']') {
-                set.Members.push_back(Ident());
+                set.MutableMembers().push_back(Ident());
                 if (Peek() == ',') ++pos_;
             }
             ++pos_;
@@ -156,7 +156,7 @@ private:
         if (!file.open(QIODevice::ReadOnly)) Fail("no picture " + name);
         QByteArray bytes = file.readAll();
         TValue v = TValue::Of(TValueKind::Binary);
-        v.Text = TBitmap::DataOf(bytes.toStdString());
+        v.SetBytes(TBitmap::DataOf(bytes.toStdString()));
         return v;
     }
 
@@ -192,10 +192,11 @@ struct Builder {
                 continue;
             }
             const TPropInfo* p = c.ClassType()->FindProperty(entry.Path);
-            auto h = entry.Value.Kind == TValueKind::Ident ? handlers.find(entry.Value.Text) : handlers.end();
-            if (h == handlers.end()) Fail(label + "." + entry.Path + ": no handler " + entry.Value.Text);
+            const std::string handler(entry.Value.Bytes());
+            auto h = entry.Value.Kind == TValueKind::Ident ? handlers.find(handler) : handlers.end();
+            if (h == handlers.end()) Fail(label + "." + entry.Path + ": no handler " + handler);
             if (MethodTypeOf(*h->second) != p->MethodType)
-                Fail(label + "." + entry.Path + ": " + entry.Value.Text + " does not fit the event");
+                Fail(label + "." + entry.Path + ": " + handler + " does not fit the event");
             p->SetMethod(c, *h->second);
         }
     }

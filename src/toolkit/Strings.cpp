@@ -14,18 +14,18 @@ std::vector<TPropInfo> StringsEntry() {
         const auto& list = static_cast<const TStrings&>(o);
         if (list.Count() == 0) return std::nullopt;
         TValue v = TValue::Of(TValueKind::List);
-        for (const auto& text : list.Texts()) v.TextItems.Add(text);
+        for (const auto& text : list.Texts()) v.MutableTextItems().Add(text);
         return v;
     };
     // A list's texts stand in TextItems; a list with anything in Items holds
     // some other kind of item.
     p.CheckValue = [](const TValue& v) {
-        if (v.Kind != TValueKind::List || !v.Items.empty()) throw EReadError(msg::InvalidPropertyValue);
+        if (v.Kind != TValueKind::List || !v.Items().empty()) throw EReadError(msg::InvalidPropertyValue);
     };
     p.ReadValue = [](TPersistent& o, const TValue& v) {
         std::vector<std::string> texts;
-        texts.reserve(v.TextItems.Count());
-        for (size_t i = 0; i < v.TextItems.Count(); ++i) texts.emplace_back(v.TextItems[i]);
+        texts.reserve(v.TextItems().Count());
+        for (size_t i = 0; i < v.TextItems().Count(); ++i) texts.emplace_back(v.TextItems()[i]);
         static_cast<TStrings&>(o).SetTexts(texts);
     };
     p.Clear = [](TPersistent& o) { static_cast<TStrings&>(o).SetTexts({}); };
