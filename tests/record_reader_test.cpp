@@ -837,7 +837,6 @@ TEST_F(RecordReaderTest, RestoreAfterAFailedApplyGivesBackWhatTheOldRecordLeftOu
     ApplyRecord(records[0]);
     ASSERT_EQ(memo.Lines()->Count(), 100000);
     ASSERT_FALSE(memo.ParentFont());
-    for (auto& entry : records[0].Entries) entry.Value = TValue();
     const std::vector<TResolvedRecord> touched = PropertiesSetBy(records);
     records.clear();
 
@@ -848,6 +847,53 @@ TEST_F(RecordReaderTest, RestoreAfterAFailedApplyGivesBackWhatTheOldRecordLeftOu
     EXPECT_EQ(memo.Font()->Style(), 0);
     EXPECT_TRUE(memo.ParentFont());
     EXPECT_EQ(EncodeRecord(memo), before);
+}
+
+// What a Load keeps of a layout file while it checks it is the records'
+// entries as places in the file's bytes: with 10,000 small controls more,
+// the heap holds at most three times the file for them, so that the budget
+// is not spent and Load reads the file once; a whole value kept for each
+// entry took some ten times more and read such a file twice. The controls
+// then take the state of the file from those places.
+TEST_F(RecordReaderTest, LoadKeepsTheRecordsOfManySmallControlsWithinThreeTimesTheFileAndReadsItOnce) {
+    ShowTheTool();
+    for (int extras : {0, 10000}) {
+        SCOPED_TRACE(std::to_string(extras) + " extra controls");
+        std::vector<TButton*> made;
+        for (int i = 0; i < extras; ++i) {
+            auto* b = new TButton(Form3);
+            b->SetName("Extra" + IntToStr(i));
+            b->SetParent(Form3);
+            made.push_back(b);
+        }
+        TMemoryStream stream;
+        ForEachSavedControl([&](TControl& c) { stream.WriteComponent(c); });
+        const size_t file = stream.Bytes().size();
+        stream.SetPosition(0);
+
+        const size_t held_before = g_held.load();
+        TLayoutPlace place;
+        TCheckedLayout checked = CheckLayoutRecords(stream, place);
+        const size_t kept = g_held.load() - held_before;
+        size_t counted = 0;
+        for (const auto& record : checked.Records) counted += KeptBytes(record);
+        RecordProperty("kept_per_file_byte_" + std::to_string(extras), std::to_string(double(kept) / double(file)));
+
+        EXPECT_TRUE(checked.Kept) << "the records were let go, and Load reads the file again";
+        ASSERT_EQ(checked.Records.size(), SavedControls().size());
+        EXPECT_LE(kept, 3 * file) << "kept " << kept << " bytes for a file of " << file;
+        EXPECT_LE(counted, kept) << "the budget counts less than the heap holds";
+
+        // The records kept are the file's state: a control moved since is put back.
+        TButton& last = extras ? *made.back() : *Form1->Button1;
+        const int left = last.Left();
+        last.SetLeft(left + 7);
+        stream.SetPosition(0);
+        ComponentChangeForm->ApplyLayout(stream, place);
+        EXPECT_EQ(last.Left(), left);
+        for (TButton* b : made) delete b;
+        ShowTheTool();
+    }
 }
 
 // Reading and writing are linear in the record's size: no per-item lookups

@@ -21,7 +21,7 @@ std::vector<TResolvedRecord> PropertiesSetBy(const std::vector<TResolvedRecord>&
     std::vector<TResolvedRecord> touched;
     touched.reserve(records.size());
     for (const auto& record : records) {
-        TResolvedRecord properties{record.Target, record.Name, {}};
+        TResolvedRecord properties{record.Target, record.Name, {}, {}};
         // A record may set one property many times; a control has few properties.
         for (const auto& entry : record.Entries) {
             bool known = std::any_of(properties.Entries.begin(), properties.Entries.end(), [&](const TResolvedEntry& e) {
@@ -57,7 +57,7 @@ void TControlRecords::Restore(const std::vector<TResolvedRecord>& touched) const
         // Every property of the record is set, whatever its value now; those
         // set since that the record leaves out go back to what that stands for.
         TRecordDifference difference =
-            DifferenceOf(set ? touched[i] : TResolvedRecord{&control, before.Name, {}}, before);
+            DifferenceOf(set ? touched[i] : TResolvedRecord{&control, before.Name, {}, {}}, before);
         difference.Entries = std::move(before.Entries);
         ApplyDifference(difference);
         // What followed from a property set since (a font that no longer

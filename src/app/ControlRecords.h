@@ -12,16 +12,16 @@
 #include <string>
 #include <vector>
 
-// A control's record, resolved against it as a Load would.
+// A control's record, resolved against it as a Load would; it views bytes.
 TResolvedRecord ResolvedRecordOf(const std::vector<uint8_t>& bytes, TComponent& control);
 
 // What turns a control's state from one of its records into another; the
-// properties named in kept are left out.
+// properties named in kept are left out. The difference views the bytes of to.
 TRecordDifference DifferenceBetween(const std::vector<uint8_t>& from, const std::vector<uint8_t>& to,
                                     TComponent& control, const std::vector<std::string>& kept = {});
 
-// The properties that records set, once each, without their values: what
-// applying them may have changed, apart from what follows from it.
+// The properties that records set, once each, without their values (records
+// without bytes): what applying them may have changed, apart from what follows from it.
 std::vector<TResolvedRecord> PropertiesSetBy(const std::vector<TResolvedRecord>& records);
 
 // A control's record taken already, kept where it was taken.

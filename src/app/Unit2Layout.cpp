@@ -35,6 +35,10 @@ constexpr size_t kKeptAlways = size_t{1} << 20;
 TCheckedLayout CheckLayoutRecords(TMemoryStream& stream, TLayoutPlace& place) {
     TCheckedLayout checked;
     TKeepingBudget budget{kKeptPerFileByte * stream.Bytes().size() + kKeptAlways};
+    // A place for each control's record, made at once: the budget counts the records in their places.
+    size_t controls = 0;
+    ForEachSavedControl([&](TControl&) { ++controls; });
+    checked.Records.reserve(controls);
     ForEachSavedControl([&](TControl& control) {
         place = {++checked.Count, stream.Bytes().size() - stream.Remaining()};
         TResolvedRecord record = ReadLayoutRecord(stream, control, place.Record, FormNamed, budget);
@@ -58,9 +62,11 @@ namespace {
 // A failure at any point, out of memory among them, gives every control back
 // the state it had, then goes on to its message. The records taken by the
 // step of the Load are the state given back; the controls that the step
-// does not watch have theirs taken here. The file's values are freed first,
-// allocating nothing: giving the state back must not wait on the memory they
-// hold. What the file set is worked out only then, from what is left.
+// does not watch have theirs taken here. The records hold no values of
+// their own (those stay in the file's bytes), and the value being set was
+// freed as the failure left it: giving the state back does not wait on
+// memory that they hold. What the file set is worked out from the records,
+// which are let go before the state is given back.
 void ApplyLayoutRecords(std::vector<TResolvedRecord> records, const std::vector<TTakenRecord>& taken) {
     std::vector<TComponent*> controls;
     controls.reserve(records.size());
@@ -69,8 +75,6 @@ void ApplyLayoutRecords(std::vector<TResolvedRecord> records, const std::vector<
     try {
         for (const auto& record : records) ApplyRecord(record);
     } catch (...) {
-        for (auto& record : records)
-            for (auto& entry : record.Entries) entry.Value = TValue();
         std::vector<TResolvedRecord> touched = PropertiesSetBy(records);
         std::vector<TResolvedRecord>().swap(records);
         before.Restore(touched);

@@ -31,6 +31,25 @@ bool SameEntries(const std::vector<TPropertyEntry>& a, const std::vector<TProper
     return true;
 }
 
+// Whether an entry of from and one of to, of the same property, hold the
+// same value; a record of properties alone holds no values, which differ
+// from every value.
+class TSameValues {
+public:
+    TSameValues(const TResolvedRecord& from, const TResolvedRecord& to) : from_(from.Bytes), to_(to.Bytes) {}
+    bool operator()(const TResolvedEntry& inFrom, const TResolvedEntry& inTo) {
+        if (from_.empty() || to_.empty()) return false;
+        if (IsOrdinal(*inTo.Prop)) return inFrom.Ordinal == inTo.Ordinal;
+        DecodeEntryValue(from_, inFrom, a_);
+        DecodeEntryValue(to_, inTo, b_);
+        return SameValue(a_, b_);
+    }
+
+private:
+    std::span<const uint8_t> from_, to_;
+    TValue a_, b_;  // decoded again for each pair
+};
+
 bool SameProperty(const TResolvedEntry& a, const TResolvedEntry& b) { return a.Object == b.Object && a.Prop == b.Prop; }
 
 const TResolvedEntry* Find(const std::vector<TResolvedEntry>& entries, const TResolvedEntry& like) {
@@ -78,6 +97,7 @@ TRecordDifference DifferenceOf(const TResolvedRecord& from, const TResolvedRecor
     d.Target = to.Target;
     d.Name = to.Name;
     d.Renames = from.Name != to.Name;
+    d.Bytes = to.Bytes;
 
     std::vector<TResolvedEntry> left_out;
     for (const auto& path : kept) {
@@ -90,10 +110,11 @@ TRecordDifference DifferenceOf(const TResolvedRecord& from, const TResolvedRecor
     }
     auto is_kept = [&](const TResolvedEntry& e) { return Find(left_out, e) != nullptr; };
 
+    TSameValues same(from, to);
     for (const auto& e : to.Entries) {
         if (is_kept(e)) continue;
         const TResolvedEntry* before = Find(from.Entries, e);
-        if (!before || !SameValue(before->Value, e.Value)) d.Entries.push_back(e);
+        if (!before || !same(*before, e)) d.Entries.push_back(e);
     }
     // A part written only under a condition (the font, while ParentFont is
     // false) that `to` does not hold at all follows from another entry; its
@@ -118,9 +139,10 @@ void ApplyDifference(const TRecordDifference& d) {
     TComponent& target = *d.Target;
     if (d.Renames) target.SetName(d.Name);
     target.SetLoading(true);
+    TValue value;
     try {
         for (const auto& e : d.Cleared) Clear(e);
-        for (const auto& e : d.Entries) ApplyEntry(e);
+        for (const auto& e : d.Entries) ApplyEntry(e, d.Bytes, value);
     } catch (...) {
         target.SetLoading(false);
         throw;

@@ -7,6 +7,7 @@
 
 #include "record/Resolver.h"
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,8 @@ struct TRecordDifference {
     TComponent* Target = nullptr;
     bool Renames = false;
     std::string Name;                     // the name the component will bear
-    std::vector<TResolvedEntry> Entries;  // given their values
+    std::vector<TResolvedEntry> Entries;  // given their values, from the bytes of `to`
+    std::span<const uint8_t> Bytes;       // those of `to`, which stay where they are while this is kept
     std::vector<TResolvedEntry> Cleared;  // given what their absence stands for; the values are unused
 
     bool Empty() const { return !Renames && Entries.empty() && Cleared.empty(); }
@@ -24,6 +26,7 @@ struct TRecordDifference {
 // component. The properties named in kept (paths, as a record names them)
 // are left out; so is an entry whose absence stands for nothing of its own,
 // such as a font attribute, which follows from another entry (ParentFont).
+// The difference views the bytes of `to`.
 TRecordDifference DifferenceOf(const TResolvedRecord& from, const TResolvedRecord& to,
                                const std::vector<std::string>& kept = {});
 // Sets what differs through the setters, as reading a record does; the

@@ -3,6 +3,7 @@
 #include "record/Decoder.h"
 #include "toolkit/SysUtils.h"
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string_view>
@@ -10,9 +11,6 @@
 namespace {
 
 constexpr const char* kChildRecords = "%s: a control record cannot hold the records of other controls";
-
-// About as many entries as a saved control's record holds.
-constexpr size_t kEntriesOfAControl = 16;
 
 // How the bytes of a record failed: the reader's message, naming the entry
 // under way when there was one, and where.
@@ -36,31 +34,63 @@ struct TReading {
     TResolvedRecord* Resolved = nullptr;
     TKeepingBudget* Budget = nullptr;
     std::function<void(const TComponentRecord&)> Header;  // checks the header before anything else
-    size_t Room = 0;  // how many entries to make room for at once (many small records kept get none)
 };
 
-// About what a kept entry holds: itself with room for one more beside it in
-// its record, and its value's own memory.
-size_t HeldBy(const TResolvedEntry& e) {
-    return 2 * sizeof(TResolvedEntry) + e.Value.HeldBytes();
+// About as many entries as a saved control's record holds: the room made
+// for a record's entries at first while it is read.
+constexpr size_t kEntriesOfAControl = 16;
+
+// Lets go of every entry kept for a record, and keeps none after (into is then null).
+void LetGo(std::vector<TResolvedEntry>& entries, TResolvedRecord*& into, TKeepingBudget& budget) {
+    budget.Spent = true;
+    std::vector<TResolvedEntry>().swap(entries);
+    into = nullptr;
 }
 
-// Keeps an entry in into while the budget allows; once it does not, lets go
-// of every entry kept there and keeps none after (into is then null).
-void Keep(TResolvedEntry&& entry, TResolvedRecord*& into, TKeepingBudget* budget) {
+// Keeps an entry in entries while the budget allows: the room the entries
+// take, counted as it grows, and the value just read beside them must fit in
+// what the budget leaves, as must the larger room beside the one it replaces.
+// Once they do not, every entry kept is let go and none is kept after, so
+// that a large value read once the records held much is read in the room
+// they held.
+void Keep(const TResolvedEntry& entry, const TValue& value, std::vector<TResolvedEntry>& entries,
+          TResolvedRecord*& into, TKeepingBudget* budget) {
     if (!into) return;
     if (budget) {
-        size_t held = HeldBy(entry);
-        if (held > budget->Left) {
-            budget->Spent = true;
-            std::vector<TResolvedEntry>().swap(into->Entries);
-            into = nullptr;
-            return;
+        size_t room = entries.capacity();
+        size_t more = entries.size() < room ? 0 : std::max(room, kEntriesOfAControl);
+        size_t needed = (more ? room + more : 0) * sizeof(TResolvedEntry) + value.HeldBytes();
+        if (needed > budget->Left) return LetGo(entries, into, *budget);
+        if (more) {
+            entries.reserve(room + more);
+            budget->Left -= more * sizeof(TResolvedEntry);
         }
-        budget->Left -= held;
     }
-    into->Entries.push_back(std::move(entry));
+    entries.push_back(entry);
 }
+
+// Puts the entries kept into the record, in the room of their count, once
+// the budget allows that room beside theirs.
+void KeepEntries(std::vector<TResolvedEntry>& entries, TResolvedRecord*& into, TKeepingBudget* budget) {
+    if (!into) return;
+    const size_t room = entries.capacity() * sizeof(TResolvedEntry), held = entries.size() * sizeof(TResolvedEntry);
+    if (budget && held > budget->Left) return LetGo(entries, into, *budget);
+    into->Entries.assign(entries.begin(), entries.end());
+    std::vector<TResolvedEntry>().swap(entries);
+    if (budget) budget->Left += room - held;
+}
+
+}  // namespace
+
+size_t KeptBytes(const TResolvedRecord& record) {
+    const char* name = record.Name.data();
+    const char* inside = reinterpret_cast<const char*>(&record.Name);
+    bool name_apart = name < inside || name >= inside + sizeof record.Name;
+    return sizeof(TResolvedRecord) + (name_apart ? record.Name.capacity() + 1 : 0) +
+           record.Entries.capacity() * sizeof(TResolvedEntry);
+}
+
+namespace {
 
 // The object and property that an entry of target sets, when it takes a value
 // of the kind whose code stands first; else the entry's failure. A code the
@@ -83,6 +113,7 @@ std::optional<TByteFailure> Read(const uint8_t* data, size_t size, TComponentRec
     if (!d.Header(header)) return TByteFailure{d.Fault()->Message, d.Fault()->Offset, true};
     const TComponent* target = reading.Target;
     TResolvedRecord* into = reading.Budget && reading.Budget->Spent ? nullptr : reading.Resolved;
+    std::vector<TResolvedEntry> entries;  // kept, then copied into the record at their count
     std::string label;  // the component as the messages name it
     if (target) {
         if (reading.Header) reading.Header(header);
@@ -91,19 +122,25 @@ std::optional<TByteFailure> Read(const uint8_t* data, size_t size, TComponentRec
         label = MessageName(*target, name);
         if (into) {
             into->Name = std::move(name);
-            into->Entries.reserve(d.EntriesRoom(reading.Room));
+            // The record itself, with its name when that does not fit within it.
+            if (reading.Budget) {
+                size_t held = KeptBytes(*into);
+                if (held > reading.Budget->Left) LetGo(entries, into, *reading.Budget);
+                else reading.Budget->Left -= held;
+            }
         }
     } else {
         label = header.Name.empty() ? header.ClassName : header.Name;
     }
-    if (reading.Decoded) reading.Decoded->Entries.reserve(d.EntriesRoom(reading.Room));
+    if (reading.Decoded) reading.Decoded->Entries.reserve(d.EntriesRoom(kEntriesOfAControl));
     std::string_view path;  // in the data
     // A fault inside a value names its entry.
     auto in_entry = [&] {
         return TByteFailure{EntryError(label, std::string(path), d.Fault()->Message).Message(), d.Fault()->Offset};
     };
+    TValue value;  // each entry's in turn
     while (d.NextEntry(path)) {
-        TValue value;
+        value = TValue();
         if (!target) {
             if (d.Value(value) == TValueRead::Faulted) return in_entry();
             reading.Decoded->Entries.push_back({std::string(path), std::move(value)});
@@ -111,6 +148,7 @@ std::optional<TByteFailure> Read(const uint8_t* data, size_t size, TComponentRec
         }
         try {
             auto [object, prop] = PropertyTaking(*target, path, d.NextByte());
+            const size_t value_at = d.Position();
             TPartsOf parts(*prop);
             TValueRead read = d.Value(value, &parts);
             if (read == TValueRead::Faulted) return in_entry();
@@ -119,7 +157,7 @@ std::optional<TByteFailure> Read(const uint8_t* data, size_t size, TComponentRec
                 CheckFound(*prop, value);
                 reading.Decoded->Entries.push_back({std::string(path), std::move(value)});
             } else {
-                Keep(ResolveFound(object, *prop, std::move(value)), into, reading.Budget);
+                Keep(ResolveFound(object, *prop, value, value_at), value, entries, into, reading.Budget);
             }
         } catch (const Exception& e) {
             throw EntryError(label, std::string(path), e.Message());
@@ -131,6 +169,8 @@ std::optional<TByteFailure> Read(const uint8_t* data, size_t size, TComponentRec
     // A control is read on its own: the controls placed on it have records of their own.
     if (child_records) return TByteFailure{Format(kChildRecords, {label}), d.Position()};
     consumed = d.Position();
+    KeepEntries(entries, into, reading.Budget);
+    if (into) into->Bytes = std::span<const uint8_t>(data, consumed);
     return std::nullopt;
 }
 
@@ -140,7 +180,6 @@ TReading ResolvingFor(TComponent& target, const TNameTaken& taken, TResolvedReco
     reading.Taken = &taken;
     reading.Resolved = &into;
     into.Target = &target;
-    reading.Room = kEntriesOfAControl;
     return reading;
 }
 
@@ -153,7 +192,6 @@ TComponentRecord DecodeRecord(const uint8_t* data, size_t size, const TComponent
     reading.Target = &target;
     reading.Taken = &taken;
     reading.Decoded = &record;
-    reading.Room = kEntriesOfAControl;
     if (auto failure = Read(data, size, record, reading, consumed)) throw EReadError(failure->Message);
     return record;
 }

@@ -28,7 +28,8 @@ TComponentRecord DecodeRecord(const uint8_t* data, size_t size, const TComponent
                               size_t& consumed);
 
 // Decodes and resolves the record at data for a control; consumed is the
-// record's length. Nothing changes.
+// record's length. Nothing changes. The record returned views the bytes,
+// which must stay where they are while it is kept.
 TResolvedRecord ReadRecord(const uint8_t* data, size_t size, TComponent& target, const TNameTaken& taken,
                            size_t& consumed);
 // The same at the stream's position; on success the position stands after
@@ -39,8 +40,9 @@ TResolvedRecord ReadRecord(TMemoryStream& stream, TComponent& target, const TNam
 // program's controls: the record for the number-th control (from 1) must
 // also bear that control's class name and name, else EReadError naming both.
 TResolvedRecord ReadLayoutRecord(TMemoryStream& stream, TComponent& target, int number, const TNameTaken& taken);
-// What the records kept while a layout file is checked may hold in all.
-// Once it is spent they are let go, and the checks go on keeping nothing.
+// What the records kept while a layout file is checked may hold in all,
+// each value read beside them while it is checked. Once it is spent they are
+// let go, and the checks go on keeping nothing.
 struct TKeepingBudget {
     size_t Left = 0;
     bool Spent = false;
@@ -48,9 +50,14 @@ struct TKeepingBudget {
 // The same within a budget, keeping nothing once it is spent: then the
 // record returned is empty. Checking a record takes what its largest value
 // takes, however many entries it holds. Throws what ReadLayoutRecord would;
-// on success the position stands after the record.
+// on success the position stands after the record, and the record kept
+// views the stream's bytes.
 TResolvedRecord ReadLayoutRecord(TMemoryStream& stream, TComponent& target, int number, const TNameTaken& taken,
                                  TKeepingBudget& budget);
+
+// The memory a record kept holds: itself, its name where that does not fit
+// within it, and the room of its entries; not the bytes it views.
+size_t KeptBytes(const TResolvedRecord& record);
 
 // The records of a layout file as its bytes say, with no control to check
 // them against: what a person or another program is shown of the file.

@@ -146,17 +146,28 @@ std::pair<TPersistent*, const TPropInfo*> ResolvePath(const TPersistent& root, s
     return {object, prop};
 }
 
-TResolvedEntry ResolveEntry(const TPersistent& root, const TPropertyEntry& entry) {
-    auto [object, prop] = ResolvePath(root, entry.Path);
-    int64_t ordinal;
-    if (CheckValue(*prop, entry.Value, ordinal)) return {object, prop, TValue::Int(ordinal)};
-    return {object, prop, entry.Value};
+bool IsOrdinal(const TPropInfo& prop) {
+    switch (prop.Kind) {
+    case TPropKind::Integer:
+    case TPropKind::Char:
+    case TPropKind::Enumeration:
+    case TPropKind::Boolean:
+    case TPropKind::Set: return true;
+    case TPropKind::String:
+    case TPropKind::Collection:
+    case TPropKind::Defined:
+    case TPropKind::Object:
+    case TPropKind::Method: return false;
+    }
+    return false;
 }
 
-TResolvedEntry ResolveFound(TPersistent* object, const TPropInfo& prop, TValue&& value) {
+TResolvedEntry ResolveFound(TPersistent* object, const TPropInfo& prop, const TValue& value, size_t valueAt) {
+    TResolvedEntry entry{object, &prop, {}};
     int64_t ordinal;
-    if (CheckValue(prop, value, ordinal)) return {object, &prop, TValue::Int(ordinal)};
-    return {object, &prop, std::move(value)};
+    if (CheckValue(prop, value, ordinal)) entry.Ordinal = ordinal;
+    else entry.ValueAt = valueAt;
+    return entry;
 }
 
 void CheckFound(const TPropInfo& prop, const TValue& value) {
@@ -164,10 +175,23 @@ void CheckFound(const TPropInfo& prop, const TValue& value) {
     CheckValue(prop, value, ordinal);
 }
 
-void ApplyEntry(const TResolvedEntry& e) {
-    switch (e.Prop->Kind) {
-    case TPropKind::String: e.Prop->SetStr(*e.Object, std::string(e.Value.Bytes())); break;
-    case TPropKind::Defined: e.Prop->ReadValue(*e.Object, e.Value); break;
+void DecodeEntryValue(std::span<const uint8_t> bytes, const TResolvedEntry& entry, TValue& value) {
+    value = TValue();
+    // The bytes were read whole when the entry was resolved; they fail here
+    // only if they changed since, which their keepers never let happen.
+    if (entry.ValueAt > bytes.size()) throw EReadError(msg::ReadError);
+    TDecoder d(bytes.data() + entry.ValueAt, bytes.size() - entry.ValueAt);
+    if (d.Value(value) == TValueRead::Faulted) throw EReadError(d.Fault()->Message);
+}
+
+namespace {
+
+// Sets a checked value through the property's setter: an ordinal as its
+// integer, any other as the value itself.
+void SetChecked(TPersistent& object, const TPropInfo& prop, int64_t ordinal, const TValue& value) {
+    switch (prop.Kind) {
+    case TPropKind::String: prop.SetStr(object, std::string(value.Bytes())); break;
+    case TPropKind::Defined: prop.ReadValue(object, value); break;
     case TPropKind::Collection: break;  // always empty: nothing to take
     case TPropKind::Object:
     case TPropKind::Method: break;      // refused when resolved
@@ -175,16 +199,36 @@ void ApplyEntry(const TResolvedEntry& e) {
     case TPropKind::Char:
     case TPropKind::Enumeration:
     case TPropKind::Boolean:
-    case TPropKind::Set: e.Prop->SetOrd(*e.Object, e.Value.Integer); break;
+    case TPropKind::Set: prop.SetOrd(object, ordinal); break;
     }
+}
+
+}  // namespace
+
+void ApplyPropertyEntry(TPersistent& root, const TPropertyEntry& entry) {
+    auto [object, prop] = ResolvePath(root, entry.Path);
+    int64_t ordinal = 0;
+    CheckValue(*prop, entry.Value, ordinal);
+    SetChecked(*object, *prop, ordinal, entry.Value);
+}
+
+void ApplyEntry(const TResolvedEntry& e, std::span<const uint8_t> bytes, TValue& value) {
+    if (IsOrdinal(*e.Prop)) {
+        e.Prop->SetOrd(*e.Object, e.Ordinal);
+        return;
+    }
+    if (e.Prop->Kind == TPropKind::Collection) return;  // always empty: nothing to take
+    DecodeEntryValue(bytes, e, value);
+    SetChecked(*e.Object, *e.Prop, 0, value);
 }
 
 void ApplyRecord(const TResolvedRecord& record) {
     TComponent& target = *record.Target;
     target.SetName(record.Name);
     target.SetLoading(true);
+    TValue value;
     try {
-        for (const auto& entry : record.Entries) ApplyEntry(entry);
+        for (const auto& entry : record.Entries) ApplyEntry(entry, record.Bytes, value);
     } catch (...) {
         target.SetLoading(false);
         throw;

@@ -10,23 +10,46 @@
 #include "toolkit/Exceptions.h"
 #include "toolkit/TypInfo.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+// A property entry of a record, found on its component and checked: the
+// object and the property it sets, and its value, or where the value stands
+// in the record's bytes. A record of many small entries is kept in about the
+// room of its bytes: a whole value for each would take ten times more.
 struct TResolvedEntry {
     TPersistent* Object = nullptr;  // the object that owns the property: the component, its font, its items
     const TPropInfo* Prop = nullptr;
-    TValue Value;                   // ordinals as Integer, texts as String, others as read
+    union {
+        int64_t Ordinal = 0;  // of an ordinal property (IsOrdinal): its value
+        size_t ValueAt;       // of any other: where its value's code stands in the record's bytes
+    };
 };
+
+// Whether a property's value is kept as an integer in its resolved entry:
+// integers, characters, enumerations, booleans and sets.
+bool IsOrdinal(const TPropInfo& prop);
 
 struct TResolvedRecord {
     TComponent* Target = nullptr;
     std::string Name;  // the name the component will bear
+    // The record's bytes, which its entries' values are decoded from. They
+    // stay where they are while the record is kept: Load's stream, an undo
+    // step's records, a bus argument. A record of properties alone, without
+    // their values, has none.
+    std::span<const uint8_t> Bytes;
     std::vector<TResolvedEntry> Entries;
 };
+
+// The value of an entry that is not ordinal, decoded again from its record's
+// bytes into value, whose memory is used again from entry to entry.
+void DecodeEntryValue(std::span<const uint8_t> bytes, const TResolvedEntry& entry, TValue& value);
 
 // Whether a name is taken where a read component would bear it; the
 // program's answer is whether one of its windows bears it.
@@ -57,14 +80,18 @@ public:
 private:
     const TPropInfo& prop_;
 };
-// Checks one entry against an object; EReadError with the bare message when unfit.
-// Nothing changes: the object is only looked at.
-TResolvedEntry ResolveEntry(const TPersistent& root, const TPropertyEntry& entry);
-// The entry for a value given to a property already found on object.
-TResolvedEntry ResolveFound(TPersistent* object, const TPropInfo& prop, TValue&& value);
+// Checks one entry against an object and sets it through its setter;
+// EReadError with the bare message when unfit, and then nothing changes.
+void ApplyPropertyEntry(TPersistent& root, const TPropertyEntry& entry);
+// Checks a value read for a property already found on object: the entry
+// that keeps it, its value at valueAt in the record's bytes. EReadError
+// with the bare message when unfit. Nothing changes.
+TResolvedEntry ResolveFound(TPersistent* object, const TPropInfo& prop, const TValue& value, size_t valueAt);
 // The same check, keeping nothing.
 void CheckFound(const TPropInfo& prop, const TValue& value);
-void ApplyEntry(const TResolvedEntry& entry);
+// Sets an entry of a record whose bytes are given; value is room for a
+// value decoded from them.
+void ApplyEntry(const TResolvedEntry& entry, std::span<const uint8_t> bytes, TValue& value);
 
 // Renames, sets every entry and completes the loading of the component.
 void ApplyRecord(const TResolvedRecord& record);

@@ -185,7 +185,7 @@ struct Builder {
         for (const auto& entry : record.Entries) {
             if (!IsEvent(c, entry)) {
                 try {
-                    ApplyEntry(ResolveEntry(c, entry));
+                    ApplyPropertyEntry(c, entry);
                 } catch (const Exception& e) {
                     throw EntryError(label, entry.Path, e.Message());
                 }
