@@ -3,6 +3,8 @@
 #include "toolkit/SysUtils.h"
 #include "toolkit/TypInfo.h"
 
+#include <utility>
+
 TOOLKIT_CLASS_INFO(TPersistent, TObject)
 
 TOOLKIT_CLASS_INFO(TComponent, TPersistent, [] {
@@ -34,8 +36,7 @@ int TComponent::OwnerIndex() const { return index_; }
 
 TComponent* TComponent::FindComponent(std::string_view name) const {
     if (name.empty()) return nullptr;
-    auto it = names_.find(UpperCase(name));
-    return it == names_.end() ? nullptr : it->second;
+    return names_.Find(name);
 }
 
 void TComponent::ValidateRename(const std::string& value) const {
@@ -47,37 +48,26 @@ void TComponent::ValidateRename(const std::string& value) const {
     }
 }
 
-namespace {
-
-// Drops the key of a component's old name, when it still names that component.
-void Forget(std::unordered_map<std::string, TComponent*>& names, const std::string& key, const TComponent* component) {
-    if (key.empty()) return;
-    auto at = names.find(key);
-    if (at != names.end() && at->second == component) names.erase(at);
-}
-
-}  // namespace
-
 void TComponent::SetName(const std::string& value) {
     if (value == name_) return;
     if (!value.empty() && !IsValidIdent(value)) throw EComponentError(Format(msg::InvalidName, {value}));
+    uint32_t hash = value.empty() ? 0 : TNameIndex::Hash(value);
+    // Copied before the index changes, so that running out of memory leaves
+    // the owner's index and this name as they were.
+    std::string name = value;
     if (owner_) {
-        auto& names = owner_->names_;
-        // The old key is made before anything changes, so that running out of
-        // memory leaves the owner's names as they were.
-        std::string old_key = name_.empty() ? std::string() : UpperCase(name_);
+        TNameIndex& names = owner_->names_;
         if (!value.empty()) {
-            // One key and one look-up: it finds the sibling that bears the
-            // name, or takes the name in the same step.
-            auto [at, taken] = names.try_emplace(UpperCase(value), this);
-            if (!taken && at->second != this) throw EComponentError(Format(msg::DuplicateName, {value}));
-            // Not taken and this component's own: the same name in other case, under the same key.
-            if (taken) Forget(names, old_key, this);
-        } else {
-            Forget(names, old_key, this);
+            // One look-up finds the sibling that bears the name, or takes the
+            // name in the same step; this component itself is found when the
+            // name is its own in other case, and nothing changes in the index.
+            TComponent* bearer = names.FindOrAdd(value, hash, this);
+            if (bearer != this) throw EComponentError(Format(msg::DuplicateName, {value}));
         }
+        if (!name_.empty() && !SameText(name_, value)) names.Remove(name_hash_, this);
     }
-    name_ = value;
+    name_ = std::move(name);
+    name_hash_ = hash;
     NameChanged();
 }
 
@@ -96,17 +86,14 @@ void TComponent::Insert(TComponent* child) {
     child->owner_ = this;
     child->index_ = ComponentCount();
     components_.push_back(child);
-    if (!child->name_.empty()) names_[UpperCase(child->name_)] = child;
+    if (!child->name_.empty()) names_.FindOrAdd(child->name_, child->name_hash_, child);
 }
 
 void TComponent::Remove(TComponent* child) {
     size_t at = static_cast<size_t>(child->index_);
     components_.erase(components_.begin() + static_cast<std::ptrdiff_t>(at));
     for (size_t i = at; i < components_.size(); ++i) components_[i]->index_ = static_cast<int>(i);
-    if (!child->name_.empty()) {
-        auto it = names_.find(UpperCase(child->name_));
-        if (it != names_.end() && it->second == child) names_.erase(it);
-    }
+    if (!child->name_.empty()) names_.Remove(child->name_hash_, child);
     child->owner_ = nullptr;
     child->index_ = -1;
 }

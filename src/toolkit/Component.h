@@ -2,11 +2,12 @@
 // Components: owned by another component, named, kept in their owner's list
 // in order of creation.
 
+#include "toolkit/NameIndex.h"
 #include "toolkit/Persistent.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 enum TComponentStateFlag : unsigned { csLoading = 1, csDestroying = 2 };
@@ -49,13 +50,16 @@ protected:
     virtual void NameChanged() {}
 
 private:
+    friend class TNameIndex;  // a name in the index is the name its component bears
+
     void Insert(TComponent* child);
     void Remove(TComponent* child);
 
     TComponent* owner_ = nullptr;
     int index_ = -1;  // place in the owner's list
+    uint32_t name_hash_ = 0;  // of name_, under which the owner's index holds it
     std::vector<TComponent*> components_;
-    std::unordered_map<std::string, TComponent*> names_;  // upper-cased name: owned component
+    TNameIndex names_;  // the owned components that have a name
     std::string name_;
     int tag_ = 0;
     unsigned state_ = 0;
