@@ -27,8 +27,8 @@ TControl* AsControl(TComponent* component) {
                                                                           : nullptr;
 }
 
-TControl::TControl(TComponent* AOwner) : TComponent(AOwner), font_(std::make_unique<TFont>()) {
-    font_->OnChange = [this] { FontChanged(); };
+TControl::TControl(TComponent* AOwner) : TComponent(AOwner) {
+    font_.OnChange = [this] { FontChanged(); };
 }
 
 TControl::~TControl() {
@@ -130,7 +130,7 @@ void TControl::SetParentFont(bool value) {
 
 void TControl::TakeParentFont() {
     taking_parent_font_ = true;
-    font_->Assign(*parent_->Font());
+    font_.Assign(*parent_->Font());
     taking_parent_font_ = false;
 }
 

@@ -68,7 +68,7 @@ public:
     const std::string& Hint() const { return hint_; }
     void SetHint(const std::string& value);
 
-    TFont* Font() const { return font_.get(); }
+    TFont* Font() const { return &font_; }
     bool ParentFont() const { return parent_font_; }
     void SetParentFont(bool value);
     bool StoresFont() const { return !parent_font_; }
@@ -123,7 +123,9 @@ private:
     bool enabled_ = true;
     bool highlighted_ = false;
     std::string hint_;
-    std::unique_ptr<TFont> font_;
+    // Part of the control itself, made and freed with it; handed out for
+    // change even from a const control, as the object a property holds.
+    mutable TFont font_;
     bool parent_font_ = true;
     bool taking_parent_font_ = false;
     std::string text_;
