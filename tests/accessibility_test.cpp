@@ -40,6 +40,8 @@ struct Announcement {
     QAccessible::Event Type;
     QObject* Object;
     QAccessible::State Changed;
+    // A notification's text as it turned up.
+    std::string Told;
 };
 
 std::vector<Announcement>& Announcements() {
@@ -50,7 +52,11 @@ std::vector<Announcement>& Announcements() {
 void Record(QAccessibleEvent* event) {
     QAccessible::State changed;
     if (event->type() == QAccessible::StateChanged) changed = static_cast<QAccessibleStateChangeEvent*>(event)->changedStates();
-    Announcements().push_back({event->type(), event->object(), changed});
+    std::string told;
+    QAccessibleInterface* iface = event->object() ? QAccessible::queryAccessibleInterface(event->object()) : nullptr;
+    if (event->type() == QAccessible::ObjectShow && iface && iface->role() == QAccessible::Notification)
+        told = iface->text(QAccessible::Name).toStdString();
+    Announcements().push_back({event->type(), event->object(), changed, told});
 }
 
 // Qt tells its widgets that a screen reader listens only when the platform's
@@ -102,6 +108,21 @@ int AnnouncedTimes(QAccessible::Event type, const QObject* object) {
     int n = 0;
     for (const auto& a : Announcements()) n += a.Type == type && a.Object == object;
     return n;
+}
+
+// The texts of the notifications that turned up, in order, and where: "bar" for
+// the status bar's, "window" for the tool window's own.
+std::vector<std::string> NotificationsTold() {
+    std::vector<std::string> told;
+    for (const auto& a : Announcements()) {
+        if (a.Type != QAccessible::ObjectShow || a.Told.empty()) continue;
+        QObject* parent = a.Object->parent();
+        const char* where = parent == WidgetOf(*ComponentChangeForm)               ? "window: "
+                            : parent == WidgetOf(*ComponentChangeForm->StatusBar1) ? "bar: "
+                                                                                   : "elsewhere: ";
+        told.push_back(where + a.Told);
+    }
+    return told;
 }
 
 std::vector<TForm*> Windows() { return {Form1, ComponentChangeForm, Form3}; }
@@ -323,6 +344,106 @@ TEST_F(AccessibilityTest, EachSelectionsTextTurnsUpAsANotificationOnce) {
     EXPECT_EQ(AnnouncedTimes(QAccessible::ObjectShow, noticeObject), 3);
 }
 
+// A key pressed in the tool window, where the window hears it before the component list.
+void PressInTool(Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    QTest::keyClick(WidgetOf(*ComponentChangeForm->LBComponentSelect), key, modifiers);
+}
+void UndoKey() { PressInTool(Qt::Key_Z, Qt::ControlModifier); }
+void RedoKey() { PressInTool(Qt::Key_Y, Qt::ControlModifier); }
+
+void PickButton1() { Pick("Form3", "Button1"); }
+void SaveAndShowAgain() {
+    Click(*ComponentChangeForm->btnSave);
+    ShowTool();
+}
+
+struct NoticeRow {
+    const char* Shows;
+    std::function<void()> Before;
+    std::function<void()> Step;
+    std::vector<std::string> Told;
+    // The status text after the step; a step that writes none keeps the selection's.
+    std::string Status = "Button1 is at (240, 224)";
+    std::vector<std::string> Boxes = {};
+};
+
+// A step that shows no text of its own (a move, a resize, a style, a size, an
+// undo, a redo, a Save, a Load) is told once as a notification of the tool
+// window, which a screen reader speaks wherever the focus is; the status text
+// stays the one the selection wrote, and a step that shows a message box
+// tells nothing more.
+TEST_F(AccessibilityTest, EachStepThatShowsNoTextIsToldOnceAsANotificationOfTheToolWindow) {
+    TComponentChangeForm*& tool = ComponentChangeForm;
+    auto right = [&] { Click(*tool->btnComponentRight); };
+    const std::vector<NoticeRow> rows = {
+        {"a move", PickButton1, right, {"window: Button1 is at (241, 224)"}},
+        {"a move by the arrow's keys", PickButton1, [] { PressInTool(Qt::Key_Right, Qt::AltModifier | Qt::ShiftModifier); },
+         {"window: Button1 is at (241, 224)"}},
+        {"a move by a step of 0, which changes nothing",
+         [&] { PickButton1(); ReplaceText(*tool->edComponentShift, "0"); }, right, {"window: Button1 is at (240, 224)"}},
+        {"a resize", [&] { PickButton1(); Click(*tool->RBSizeChange); }, [&] { Click(*tool->btnComponentDown); },
+         {"window: Button1 is 129 by 106"}},
+        {"a style", PickButton1, [&] { Click(*tool->RBItalic); }, {"window: Button1's font is italic"}},
+        {"no style", [&] { PickButton1(); Click(*tool->RBStrikeOut); }, [&] { Click(*tool->RBNormal); },
+         {"window: Button1's font is normal"}},
+        {"a size typed, once a key", PickButton1, [&] { ReplaceText(*tool->CBSize, "12"); },
+         {"window: Button1's font size is 1", "window: Button1's font size is 12"}},
+        {"a size from the list", PickButton1, [&] { PickFromList(*tool->CBSize, "20"); },
+         {"window: Button1's font size is 20"}},
+        {"an undo of a move", [&] { PickButton1(); right(); }, UndoKey, {"window: Undone: Button1 is at (240, 224)"}},
+        {"a redo of a move", [&] { PickButton1(); right(); UndoKey(); }, RedoKey,
+         {"window: Redone: Button1 is at (241, 224)"}},
+        {"a redo by Ctrl+Shift+Z", [&] { PickButton1(); right(); UndoKey(); },
+         [] { PressInTool(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier); },
+         {"window: Redone: Button1 is at (241, 224)"}},
+        {"an undo of a step that tells nothing of its own",
+         [&] {
+             PickButton1();
+             TChangeHistory::TCommand recorded(tool->History, {{Form3->Button1, {}}});
+             Form3->Button1->SetLeft(7);
+         },
+         UndoKey, {"window: Undone: a change to Button1"}},
+        {"an undo of a resize", [&] { PickButton1(); Click(*tool->RBSizeChange); right(); }, UndoKey,
+         {"window: Undone: Button1 is 129 by 105"}},
+        {"an undo of a style", [&] { PickButton1(); Click(*tool->RBBlod); }, UndoKey,
+         {"window: Undone: Button1's font is normal"}},
+        {"an undo of a size", [&] { PickButton1(); PickFromList(*tool->CBSize, "20"); }, UndoKey,
+         {"window: Undone: Button1's font size is 8"}},
+        {"an undo with nothing to undo", PickButton1, UndoKey, {"window: Nothing to undo"}},
+        {"a redo with nothing to redo", [&] { PickButton1(); right(); }, RedoKey, {"window: Nothing to redo"}},
+        {"a Save", PickButton1, [&] { Click(*tool->btnSave); }, {"window: Saved the layout to ComStyle.cs"}},
+        {"a Load, after the status text it gives back",
+         [&] { PickButton1(); SaveAndShowAgain(); Pick("Form3", "Memo1"); }, [&] { Click(*tool->btnLoad); },
+         {"bar: Button1 is at (240, 224)", "window: Loaded the layout from ComStyle.cs"}},
+        {"an undo of a Load",
+         [&] { PickButton1(); SaveAndShowAgain(); right(); Click(*tool->btnLoad); ShowTool(); }, UndoKey,
+         {"window: Undone: the Load of ComStyle.cs"}},
+        {"a redo of a Load",
+         [&] { PickButton1(); SaveAndShowAgain(); right(); Click(*tool->btnLoad); ShowTool(); UndoKey(); }, RedoKey,
+         {"window: Redone: the Load of ComStyle.cs"}},
+        {"a move with nothing selected", ShowTool, right, {}, "", {"Please select object !!!"}},
+        {"a move by a step that is no number", [&] { PickButton1(); ReplaceText(*tool->edComponentShift, "abc"); },
+         right, {}, "Button1 is at (240, 224)", {"'abc' is not a valid integer value."}},
+        {"a Load with no file", PickButton1, [&] { Click(*tool->btnLoad); }, {}, "Button1 is at (240, 224)",
+         {"File not exist !!!"}},
+    };
+    for (const NoticeRow& row : rows) {
+        SCOPED_TRACE(row.Shows);
+        std::filesystem::remove(LayoutFile());
+        Restart();
+        row.Before();
+        boxes_.Clear();
+        Announcements().clear();
+        row.Step();
+        EXPECT_EQ(NotificationsTold(), row.Told);
+        EXPECT_EQ(tool->StatusBar1->SimpleText(), row.Status);
+        EXPECT_EQ(boxes_.Texts(), row.Boxes);
+        for (QWidget* child : WidgetOf(*tool)->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (QAccessible::queryAccessibleInterface(child)->role() == QAccessible::Notification)
+                EXPECT_FALSE(child->isVisible()) << "a notice never shows";
+    }
+}
+
 // Up and Down in a focused box change its text, which a screen reader tells
 // by itself; the wheel may turn a box the focus is not in, and the box tells
 // its new text as a notification, once a notch.
@@ -353,6 +474,17 @@ TEST_F(AccessibilityTest, TheWheelsNewValueInTheWindowAndSizeBoxesIsToldAsANotif
         QApplication::sendEvent(w, &down);
         EXPECT_EQ(AnnouncedTimes(QAccessible::ObjectShow, notice), told);
     }
+    // With a control selected, the size box's turn is told by the size
+    // command, which says more; the box's own notice would cut it short.
+    Pick("Form3", "Button1");
+    QWidget* size = WidgetOf(*ComponentChangeForm->CBSize);
+    QPoint at(size->width() / 2, size->height() / 2);
+    QWheelEvent up(at, size->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                   Qt::NoScrollPhase, false);
+    Announcements().clear();
+    QApplication::sendEvent(size, &up);
+    EXPECT_EQ(ComponentChangeForm->CBSize->Text(), "18");
+    EXPECT_EQ(NotificationsTold(), (std::vector<std::string>{"window: Button1's font size is 18"}));
 }
 
 // A screen reader reads a window's controls, and a group box's, in the order

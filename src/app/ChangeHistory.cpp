@@ -1,6 +1,7 @@
 #include "app/ChangeHistory.h"
 
 #include "app/ControlRecords.h"
+#include "app/ToolNotices.h"
 #include "record/Encoder.h"
 
 #include <utility>
@@ -27,6 +28,11 @@ std::vector<TTakenRecord> TChangeHistory::TCommand::Taken() const {
     return taken;
 }
 
+void TChangeHistory::TCommand::Tell(std::string undone, std::string redone) {
+    undone_ = std::move(undone);
+    redone_ = std::move(redone);
+}
+
 TChangeHistory::TCommand::~TCommand() {
     try {
         TStep step;
@@ -40,7 +46,15 @@ TChangeHistory::TCommand::~TCommand() {
             step.Bytes += before_[i].size() + after.size();
             step.Changes.push_back({watched_[i], std::move(before_[i]), std::move(after)});
         }
-        if (!step.Changes.empty()) history_.Add(std::move(step));
+        if (step.Changes.empty()) return;
+        if (undone_.empty() || redone_.empty()) {
+            const TControl& first = *step.Changes.front().Watched.Control;
+            undone_ = UndoneText(ChangeText(first));
+            redone_ = RedoneText(ChangeText(first));
+        }
+        step.Undone = std::move(undone_);
+        step.Redone = std::move(redone_);
+        history_.Add(std::move(step));
     } catch (...) {
         // Out of memory while taking the records: the command stays done, without its step.
     }
@@ -66,17 +80,17 @@ void TChangeHistory::Restore(const TStep& step, bool back) {
     for (const auto& d : differences) ApplyDifference(d);
 }
 
-bool TChangeHistory::Take(std::deque<TStep>& from, std::deque<TStep>& to, bool back) {
-    if (from.empty()) return false;
+std::optional<std::string> TChangeHistory::Take(std::deque<TStep>& from, std::deque<TStep>& to, bool back) {
+    if (from.empty()) return std::nullopt;
     Restore(from.back(), back);
     to.push_back(std::move(from.back()));
     from.pop_back();
-    return true;
+    return back ? to.back().Undone : to.back().Redone;
 }
 
-bool TChangeHistory::Undo() { return Take(undo_, redo_, true); }
+std::optional<std::string> TChangeHistory::Undo() { return Take(undo_, redo_, true); }
 
-bool TChangeHistory::Redo() { return Take(redo_, undo_, false); }
+std::optional<std::string> TChangeHistory::Redo() { return Take(redo_, undo_, false); }
 
 void TChangeHistory::Clear() {
     undo_.clear();

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,19 +39,24 @@ public:
         // The records taken when the command began, in the order watched;
         // they stay while the command lasts.
         std::vector<TTakenRecord> Taken() const;
+        // What undoing and redoing the step tells the user. Without it, a
+        // step tells of a change to the first control it changed.
+        void Tell(std::string undone, std::string redone);
 
     private:
         TChangeHistory& history_;
         std::vector<TWatchedControl> watched_;
         std::vector<std::vector<uint8_t>> before_;
+        std::string undone_;
+        std::string redone_;
     };
 
     size_t UndoCount() const { return undo_.size(); }
     size_t RedoCount() const { return redo_.size(); }
-    // Each gives the controls of the latest step the state on its other side;
-    // false when there is no step to take.
-    bool Undo();
-    bool Redo();
+    // Each gives the controls of the latest step the state on its other side,
+    // and returns what the step tells of it; nothing when there is no step to take.
+    std::optional<std::string> Undo();
+    std::optional<std::string> Redo();
     void Clear();
 
 private:
@@ -62,12 +68,14 @@ private:
     struct TStep {
         std::vector<TChange> Changes;
         size_t Bytes = 0;
+        std::string Undone;
+        std::string Redone;
     };
 
     void Add(TStep step);
     static void Restore(const TStep& step, bool back);
     // Gives the latest step of from its other side and moves it to to.
-    static bool Take(std::deque<TStep>& from, std::deque<TStep>& to, bool back);
+    static std::optional<std::string> Take(std::deque<TStep>& from, std::deque<TStep>& to, bool back);
 
     std::deque<TStep> undo_;
     std::deque<TStep> redo_;

@@ -75,8 +75,9 @@ public:
 
     // Load's steps once the layout's bytes are in a stream: every record
     // checked against the controls, then all applied or none, as one step of
-    // undo. Raises what Load shows; place then tells where the checks stood.
-    void ApplyLayout(TMemoryStream& stream, TLayoutPlace& place);
+    // undo, whose undo and redo name the layout as step. Raises what Load
+    // shows; place then tells where the checks stood.
+    void ApplyLayout(TMemoryStream& stream, TLayoutPlace& place, const std::string& step = "the applied layout");
 
     // What a Load may change, but for the browser's lists and the status text:
     // the controls in the order of the layout file, without the hidden
@@ -102,6 +103,9 @@ private:
     void SelectComponentAt(int index);
     // What the editing commands may change: the selected control and the controls placed on it.
     std::vector<TWatchedControl> ControlsOfCommand() const;
+    // What an editing command's step tells when undone and redone, the state
+    // before and after it; the state after is told now.
+    void TellStep(TChangeHistory::TCommand& recorded, const std::string& before, const std::string& after);
 };
 
 extern TComponentChangeForm* ComponentChangeForm;

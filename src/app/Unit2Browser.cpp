@@ -3,6 +3,7 @@
 
 #include "app/Unit2.h"
 
+#include "app/ToolNotices.h"
 #include "toolkit/Application.h"
 #include "toolkit/SysUtils.h"
 
@@ -70,8 +71,7 @@ void TComponentChangeForm::SelectComponentAt(int index) {
             if (SelectedControl && SelectedControl != control) SelectedControl->SetHighlighted(false);
             SelectedControl = control;
             SelectedControl->SetHighlighted(true);
-            StatusBar1->SetSimpleText(SelectedControl->Name() + " is at (" + IntToStr(SelectedControl->Left()) +
-                                      ", " + IntToStr(SelectedControl->Top()) + ")");
+            StatusBar1->SetSimpleText(PlaceText(*SelectedControl));
             return;
         }
         ClassCursor = ClassCursor->ClassParent();

@@ -3,6 +3,7 @@
 
 #include "app/Unit2.h"
 
+#include "app/ToolNotices.h"
 #include "toolkit/Dialogs.h"
 #include "toolkit/SysUtils.h"
 
@@ -24,6 +25,12 @@ int Shifted(int value, int64_t step) {
 
 }  // namespace
 
+// A command's step tells what its undo and redo give back; the command tells the new state at once.
+void TComponentChangeForm::TellStep(TChangeHistory::TCommand& recorded, const std::string& before, const std::string& after) {
+    recorded.Tell(UndoneText(before), RedoneText(after));
+    Announce(after);
+}
+
 void TComponentChangeForm::AdjustComponentPosition(TObject* Sender) {
     TChangeHistory::TCommand recorded(History, ControlsOfCommand());
     if (!SelectedControl) {
@@ -36,6 +43,8 @@ void TComponentChangeForm::AdjustComponentPosition(TObject* Sender) {
     int step = StrToInt(edComponentShift->Text());
 
     TControl& c = *SelectedControl;
+    auto state = [move](const TControl& control) { return move ? PlaceText(control) : SizeText(control); };
+    std::string before = state(c);
     switch (tag) {
     case 0:
         if (move) c.SetTop(Shifted(c.Top(), -int64_t{step}));
@@ -54,6 +63,7 @@ void TComponentChangeForm::AdjustComponentPosition(TObject* Sender) {
         else c.SetWidth(Shifted(c.Width(), step));
         break;
     }
+    TellStep(recorded, before, state(c));
 }
 
 void TComponentChangeForm::ComponentStyleChange(TObject* Sender) {
@@ -70,7 +80,9 @@ void TComponentChangeForm::ComponentStyleChange(TObject* Sender) {
     case 3: style = StyleBit(fsStrikeOut); break;
     default: break;  // "Normal": no style
     }
+    std::string before = FontStyleText(*SelectedControl);
     SelectedControl->Font()->SetStyle(style);
+    TellStep(recorded, before, FontStyleText(*SelectedControl));
 }
 
 void TComponentChangeForm::CBSizeChange(TObject*) {
@@ -80,5 +92,7 @@ void TComponentChangeForm::CBSizeChange(TObject*) {
         return;
     }
     int size = StrToInt(CBSize->Text());
+    std::string before = FontSizeText(*SelectedControl);
     SelectedControl->Font()->SetSize(size);
+    TellStep(recorded, before, FontSizeText(*SelectedControl));
 }

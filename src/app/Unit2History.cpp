@@ -4,6 +4,7 @@
 
 #include "app/Unit2.h"
 
+#include "app/ToolNotices.h"
 #include "toolkit/Application.h"
 
 #include <algorithm>
@@ -56,9 +57,15 @@ TSpeedButton* TComponentChangeForm::ArrowOfKey(int Key) const {
     }
 }
 
-void TComponentChangeForm::Undo() { History.Undo(); }
+void TComponentChangeForm::Undo() {
+    std::optional<std::string> told = History.Undo();
+    Announce(told ? *told : kNothingToUndo);
+}
 
-void TComponentChangeForm::Redo() { History.Redo(); }
+void TComponentChangeForm::Redo() {
+    std::optional<std::string> told = History.Redo();
+    Announce(told ? *told : kNothingToRedo);
+}
 
 void TComponentChangeForm::FormShortCut(TObject*, int Key, TShiftState Shift, bool& Handled) {
     TShiftState keys = Shift & (ssShift | ssCtrl | ssAlt);

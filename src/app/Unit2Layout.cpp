@@ -4,6 +4,7 @@
 #include "app/Unit2.h"
 
 #include "app/ControlRecords.h"
+#include "app/ToolNotices.h"
 
 #include "record/RecordReader.h"
 #include "toolkit/Application.h"
@@ -91,6 +92,9 @@ void TComponentChangeForm::btnSaveClick(TObject*) {
     LayoutStream->SetPosition(0);
     LayoutStream->SaveToFile(LayoutFileName);
     LayoutStream->Clear();
+    // Told while the window still shows: a screen reader hears what the
+    // closing brings after it.
+    Announce(SavedText(ExtractFileName(LayoutFileName)));
     Close();
 }
 
@@ -103,11 +107,13 @@ void TComponentChangeForm::btnLoadClick(TObject*) {
     }
     LayoutStream->LoadFromFile(LayoutFileName);
     TLayoutPlace place;
-    ApplyLayout(*LayoutStream, place);
+    std::string file = ExtractFileName(LayoutFileName);
+    ApplyLayout(*LayoutStream, place, LoadStepText(file));
+    Announce(LoadedText(file));
     Close();
 }
 
-void TComponentChangeForm::ApplyLayout(TMemoryStream& stream, TLayoutPlace& place) {
+void TComponentChangeForm::ApplyLayout(TMemoryStream& stream, TLayoutPlace& place, const std::string& step) {
     // The whole layout is checked against the controls before any of them
     // changes; records that would hold too much to keep while checking are
     // read again once the layout has passed.
@@ -121,5 +127,6 @@ void TComponentChangeForm::ApplyLayout(TMemoryStream& stream, TLayoutPlace& plac
     // The step's records are taken once the layout has passed, so that a
     // refused one allocates nothing that its bytes do not hold.
     TChangeHistory::TCommand recorded(History, ControlsOfLoad());
+    recorded.Tell(UndoneText(step), RedoneText(step));
     ApplyLayoutRecords(std::move(records), recorded.Taken());
 }

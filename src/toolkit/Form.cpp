@@ -53,6 +53,10 @@ void TForm::Close() {
     else Hide();
 }
 
+void TForm::Announce(const std::string& text) const {
+    if (Peer() && Showing()) Peer()->Announce(text);
+}
+
 bool TForm::ShortCut(int key, TShiftState shift) {
     bool handled = false;
     if (OnShortCut) OnShortCut(this, key, shift, handled);

@@ -78,6 +78,10 @@ public:
     TShortCutEvent OnShortCut;
     bool ShortCut(int key, TShiftState shift);
 
+    // Tells a screen reader what a step did that shows no text of its own,
+    // once, while the window shows; nothing shows on the screen.
+    void Announce(const std::string& text) const;
+
     // The windowed controls in the order the Tab key visits them.
     std::vector<TWinControl*> TabChain() const;
     // What the peer reports when the user moves or resizes the window.

@@ -41,6 +41,8 @@ public:
     virtual int TopIndex() const { return 0; }
     // A view made after its later siblings' goes below them, as if made in order.
     virtual void StackUnder(const TControlPeer& sibling) { (void)sibling; }
+    // Tells a screen reader the text once, wherever the focus is; nothing shows. Only a window's peer tells.
+    virtual void Announce(const std::string& text) { (void)text; }
 };
 
 struct TMessageBoxRequest {

@@ -358,25 +358,31 @@ def run(program, work):
         keys.press("Down", "Button1.")
         keys.press("Return", "Button1 is at (240, 224)")
 
-        # Move it right by 5; selecting it again tells where it stands now.
+        # Move it right by 5: the arrow's keys, and where it stands now.
         keys.press("Tab Tab Tab", "Step text.")
         keys.press("ctrl+a 5")
-        keys.press("alt+shift+Right")
-        keys.press("shift+Tab", "Normal.")
-        keys.press("shift+Tab", "Font size editable combo box.")
-        keys.press("shift+Tab", "Components.")
-        keys.press("Return", "Button1 is at (245, 224)")
+        keys.press("alt+shift+Right", "notification Button1 is at (245, 224)")
+
+        # Make it wider by 5 and take that back: its size after each key.
+        keys.press("Tab", "Position Move.", "selected radio button")
+        keys.press("Down", "Size Change.", "selected radio button")
+        keys.press("alt+shift+Right", "notification Button1 is 134 by 105.")
+        keys.press("ctrl+z", "notification Undone: Button1 is 129 by 105.")
+        keys.press("Up", "Position Move.", "selected radio button")
 
         # Make it Italic, from Normal down past Blod; give it size 12 from 8.
-        keys.press("Tab Tab", "Normal.", "selected radio button")
-        keys.press("Down", "Blod.", "selected radio button")
-        keys.press("Down", "Italic.", "selected radio button")
+        keys.press("shift+Tab shift+Tab", "Normal.", "selected radio button")
+        keys.press("Down", "Blod.", "selected radio button", "notification Button1's font is bold.")
+        keys.press("Down", "Italic.", "selected radio button", "notification Button1's font is italic.")
         keys.press("Tab", "Font size editable combo box.")
-        keys.press("Down", "10")
-        keys.press("Down", "12")
+        keys.press("Down", "10", "notification Button1's font size is 10.")
+        keys.press("Down", "12", "notification Button1's font size is 12.")
 
-        # Undo the size: the box has no typing of its own, so the key is the history's.
-        keys.press("ctrl+z")
+        # Undo the size (the box has no typing of its own, so the key is the
+        # history's), redo it and undo it again.
+        keys.press("ctrl+z", "notification Undone: Button1's font size is 10.")
+        keys.press("ctrl+y", "notification Redone: Button1's font size is 12.")
+        keys.press("ctrl+z", "notification Undone: Button1's font size is 10.")
         keys.press("shift+Tab", "Italic.")
         keys.press("shift+Tab", "Components.")
         keys.press("Return", "Button1 is at (245, 224)")
@@ -384,7 +390,7 @@ def run(program, work):
         # Save: the layout file is written and the tool window closes.
         keys.press("shift+Tab shift+Tab", "Load push button.")
         keys.press("shift+Tab", "Save push button.")
-        keys.press("space")
+        keys.press("space", "notification Saved the layout to ComStyle.cs.")
         wait_for_file(os.path.join(folder, "ComStyle.cs"), "Save wrote no layout file")
         walk = keys.heard
         session.stop("morvane")
@@ -393,20 +399,24 @@ def run(program, work):
         child, keys = one_run()
         keys.press("Tab Tab Return", "ComponentChangeForm frame.", "Window editable combo box.")
         keys.press("shift+Tab", "Load push button.")
-        keys.press("Return")
+        keys.press("Return", "notification Loaded the layout from ComStyle.cs.")
         keys.focus_window("Form1", "Form1 frame.", "修改畫面的資料 push button.")
-        # The tool window shows again with the focus where it was, on Load.
+        # The tool window shows again with the focus where it was, on Load;
+        # the Load is one step, taken back and again.
         keys.press("Return", "ComponentChangeForm frame.", "Load push button.")
+        keys.press("ctrl+z", "notification Undone: the Load of ComStyle.cs.")
+        keys.press("ctrl+y", "notification Redone: the Load of ComStyle.cs.")
         keys.press("Tab", "Window editable combo box.")
         keys.press("Down", "Form3")
         keys.press("Tab", "Components.", "List with 4 items.")
         keys.press("Down", "Button1.")
         keys.press("Return", "Button1 is at (245, 224)")
 
-        # The wheel over the size box and the window box, the focus staying in the list:
-        # the box's middle, in the window (the group box at 7, 189, the size box at 85, 59 in it).
-        keys.wheel("ComponentChangeForm", 7 + 85 + 19, 189 + 59 + 10, 1, "notification 14.")
-        keys.wheel("ComponentChangeForm", 7 + 85 + 19, 189 + 59 + 10, -1, "notification 12.")
+        # The wheel over the size box and the window box, the focus staying in the list, at the
+        # box's middle in the window (the group box at 7, 189, the size box at 85, 59 in it): the
+        # size command tells the new size, the window box its new text.
+        keys.wheel("ComponentChangeForm", 7 + 85 + 19, 189 + 59 + 10, 1, "notification Button1's font size is 14.")
+        keys.wheel("ComponentChangeForm", 7 + 85 + 19, 189 + 59 + 10, -1, "notification Button1's font size is 12.")
         keys.wheel("ComponentChangeForm", 7 + 127, 11 + 10, 1, "notification Form1.")
         walk += keys.heard
         return walk

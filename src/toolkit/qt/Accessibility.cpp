@@ -196,6 +196,8 @@ private:
 // Marks the widgets that MakeNotice made.
 constexpr char kNoticeProperty[] = "morvaneNotice";
 
+uint64_t announced = 0;
+
 QAccessibleInterface* PeerAccessible(const QString&, QObject* object) {
     if (object->property(kNoticeProperty).toBool())
         if (auto* w = qobject_cast<QWidget*>(object)) return new QAccessibleWidget(w, QAccessible::Notification);
@@ -237,7 +239,11 @@ void Announce(QWidget* notice, const QString& text) {
     notice->setAccessibleName(text);
     // A notification is heard as it turns up: it turns up for each text, and
     // goes at once, so that it does not turn up again with its window.
-    if (text.isEmpty() || !notice->parentWidget()->isVisible()) return;
+    // Nobody listens while no screen reader is on: nothing to turn up for.
+    if (text.isEmpty() || !notice->parentWidget()->isVisible() || !QAccessible::isActive()) return;
+    ++announced;
     notice->show();
     notice->hide();
 }
+
+uint64_t AnnouncedCount() { return announced; }

@@ -13,6 +13,8 @@
 // Once, after the QApplication exists and before any widget is read.
 void InstallAccessibility();
 
+#include <cstdint>
+
 class QString;
 class QWidget;
 
@@ -21,3 +23,5 @@ class QWidget;
 // focus is (a name's change is heard only from the focused object).
 QWidget* MakeNotice(QWidget* parent);
 void Announce(QWidget* notice, const QString& text);
+// How many texts have been announced so far, through any notice.
+uint64_t AnnouncedCount();

@@ -2,6 +2,7 @@
 
 #include "toolkit/Application.h"
 #include "toolkit/TextCodec.h"
+#include "toolkit/qt/Accessibility.h"
 #include "toolkit/qt/ControlPeers.h"
 #include "toolkit/qt/SystemColors.h"
 #include "toolkit/qt/WindowFrame.h"
@@ -269,7 +270,12 @@ private:
 
 TQtFormPeer::TQtFormPeer(TForm& form) : TTypedPeer(form, new TQtFormWidget(form)) {
     Widget()->setAttribute(Qt::WA_QuitOnClose, false);
+    notice_ = MakeNotice(Widget());
     SyncAll();
+}
+
+void TQtFormPeer::Announce(const std::string& text) {
+    if (notice_) ::Announce(notice_, FromBig5(text));
 }
 
 void TQtFormPeer::TabChainChanged() {

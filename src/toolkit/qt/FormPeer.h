@@ -14,6 +14,8 @@ public:
     void TabChainChanged() override;
     void UpdateTabChainIfChanged();
     QAccessible::Role AccessibleRole() const override { return QAccessible::Window; }
+    // Through a notification of no size in the window, which a screen reader speaks as it turns up.
+    void Announce(const std::string& text) override;
 
 protected:
     TAccessibleNaming Naming() const override { return TAccessibleNaming::Caption; }
@@ -24,6 +26,7 @@ protected:
 private:
     void UpdateTabChain();
 
+    QPointer<QWidget> notice_;
     bool shown_before_ = false;
     bool tab_chain_changed_ = true;
     bool tab_chain_update_posted_ = false;

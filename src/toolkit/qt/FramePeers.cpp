@@ -40,7 +40,7 @@ protected:
         if (aspect == TPeerAspect::StatusText) {
             QString text = ShownCaption(Control().SimpleText()).Text;
             Widget()->showMessage(text);
-            Announce(notice_, text);
+            ::Announce(notice_, text);
         }
         return false;
     }

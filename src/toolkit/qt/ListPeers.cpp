@@ -142,10 +142,13 @@ protected:
         wheel_ %= 120;
         // A notch towards the user goes down the list. A screen reader tells
         // the new text of a focused box on Up and Down by itself; the wheel
-        // turns a box the focus may not be in, so the box tells it.
+        // turns a box the focus may not be in, so the box tells it, unless
+        // what the change ran told more (the size box's command tells the
+        // selected control's new size): a later notice would cut it short.
         QString before = currentText();
+        uint64_t told = AnnouncedCount();
         if (notches) Step(-notches);
-        if (currentText() != before) Announce(notice_, currentText());
+        if (currentText() != before && AnnouncedCount() == told) Announce(notice_, currentText());
     }
 
     void keyPressEvent(QKeyEvent* event) override {
