@@ -11,10 +11,27 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <functional>
 #include <string>
 #include <vector>
+
+// Every allocation of this program is counted, for the rows that must make none.
+std::atomic<long> g_allocations{0};
+
+void* operator new(size_t size) {
+    ++g_allocations;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](size_t size) { return operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
+void operator delete[](void* p, size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -409,6 +426,74 @@ TEST_F(RecordReaderOnBytesTest, NameTakenIsAskedOfTheReader) {
     ApplyRecord(read);
     EXPECT_EQ(button_.Name(), "Button1_2");
     EXPECT_EQ(button_.Left(), 240);
+}
+
+// The common values of a record (an integer, a text, a name, a truth) are
+// read and checked as views into the record's bytes, with no allocation.
+TEST_F(RecordReaderOnBytesTest, CommonValueIsCheckedInPlaceAllocatingNothing) {
+    struct Row {
+        const char* what;
+        const char* path;
+        RecordBytes bytes;
+        bool viewsBytes;
+    };
+    const Row rows[] = {
+        {"integer", "Left", {0x03, 0xF0, 0x00}, false},
+        {"text", "Caption", Rec({{0x06}, "Button1"}), true},
+        {"long text", "Caption", Rec({{0x0C}, Le(300, 4), RecordBytes(300, 'x')}), true},
+        {"identifier", "Font.Color", Rec({{0x07}, "clRed"}), true},
+        {"truth", "Visible", {0x08}, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const TPropInfo& prop = *ResolvePath(button_, row.path).second;
+        TPartsOf parts(prop);
+        const long before = g_allocations;
+        TDecoder d(row.bytes.data(), row.bytes.size());
+        TValue value;
+        TValueRead read = d.Value(value, &parts);
+        CheckFound(prop, value);
+        const long made = g_allocations - before;
+        ASSERT_EQ(read, TValueRead::Whole);
+        EXPECT_EQ(made, 0);
+        if (row.viewsBytes) {
+            const char* end = reinterpret_cast<const char*>(row.bytes.data() + row.bytes.size());
+            EXPECT_EQ(value.Bytes().data(), end - value.Bytes().size()) << "a view into the record";
+        }
+    }
+}
+
+// A value kept holds its own bytes, in its items too, and outlives the
+// record; a copy holds its own as well.
+TEST(RecordValueTest, KeptValueOutlivesItsRecord) {
+    struct Row {
+        const char* what;
+        RecordBytes bytes;
+    };
+    const Row rows[] = {
+        {"short text, held inside the value", Rec({{0x06}, "Button1"})},
+        {"long text, held apart", Rec({{0x0C}, Le(300, 4), RecordBytes(300, 'x')})},
+        {"number, its bytes", {0x05, 0, 0, 0, 0, 0, 0, 0, 0x80, 0xFF, 0x3F}},
+        {"list of texts and names", Rec({{0x01, 0x06}, "a", {0x02, 0x05, 0x07}, "clRed", {0x00}})},
+        {"collection", Rec({{0x0E, 0x01}, "Text", {0x0C}, Le(20, 4), RecordBytes(20, 'y'), {0x00, 0x00}})},
+        {"wide text", Rec({{0x12}, Le(2, 4), {'a', 0, 'b', 0}})},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        RecordBytes record = row.bytes;
+        TValue kept, copied;
+        {
+            TDecoder d(record.data(), record.size());
+            TValue read;
+            ASSERT_EQ(d.Value(read), TValueRead::Whole);
+            copied = read;
+            kept = std::move(read);
+            kept.Keep();
+        }
+        std::fill(record.begin(), record.end(), 0xEE);
+        EXPECT_EQ(EncodeValue(kept), row.bytes);
+        EXPECT_EQ(EncodeValue(copied), row.bytes);
+    }
 }
 
 }  // namespace

@@ -143,6 +143,7 @@ std::optional<TByteFailure> Read(const uint8_t* data, size_t size, TComponentRec
         value = TValue();
         if (!target) {
             if (d.Value(value) == TValueRead::Faulted) return in_entry();
+            value.Keep();
             reading.Decoded->Entries.push_back({std::string(path), std::move(value)});
             continue;
         }
@@ -155,6 +156,7 @@ std::optional<TByteFailure> Read(const uint8_t* data, size_t size, TComponentRec
             if (read == TValueRead::Refused) throw EReadError(msg::InvalidPropertyValue);
             if (reading.Decoded) {
                 CheckFound(*prop, value);
+                value.Keep();
                 reading.Decoded->Entries.push_back({std::string(path), std::move(value)});
             } else {
                 Keep(ResolveFound(object, *prop, value, value_at), value, entries, into, reading.Budget);

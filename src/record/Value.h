@@ -2,13 +2,15 @@
 // A component's state as a tree of property entries: what a window layout
 // or a control record says, before it is checked against a real component.
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
-enum class TValueKind {
+enum class TValueKind : uint8_t {
     Null,        // the identifier "Null"
     List,        // a list of values
     Integer,
@@ -77,64 +79,102 @@ private:
     std::vector<uint64_t> items_;
 };
 
-// The value of an entry. Its bytes are a view into the record while the
-// value is checked, and its own once it is kept (Keep); the parts that only
-// lists, collections and sets have are kept apart.
+// The value of an entry, small enough to be made and dropped by the million:
+// its kind, its code, a number, and one run of bytes, which is a view into
+// the record while the value is checked and its own once it is kept (Keep).
+// The parts that only lists, collections and sets have stand apart, behind
+// one pointer, made when one of them is first changed.
 class TValue {
 public:
     TValueKind Kind = TValueKind::Null;
     // The value code that a record gave the value, so that a value read from a
     // file is written back in the very same form; -1: the writer chooses.
-    int Code = -1;
-    int64_t Integer = 0;  // Integer, Int64, Currency (times 10000)
+    int16_t Code = -1;
+
+private:
+    // Where the bytes stand: viewed where they are, or the value's own, in
+    // the value itself when they fit there (most names and captions do), or
+    // else on the heap. Here, to pack beside the two fields above.
+    enum class TBytesAt : uint8_t { Viewed, Inside, Heap };
+    TBytesAt bytesAt_ = TBytesAt::Viewed;
+    uint8_t insideSize_ = 0;
+
+public:
+    // Integer, Int64, Currency (times 10000); Float and Date: the bits of the number.
+    int64_t Integer = 0;
+
+    TValue() = default;
+    TValue(const TValue& other);
+    TValue(TValue&& other) noexcept;
+    TValue& operator=(const TValue& other);
+    TValue& operator=(TValue&& other) noexcept;
+    ~TValue();
 
     // Float, Date.
-    double Float() const { return float_; }
-    void SetFloat(double number) { float_ = number; }
+    double Float() const { return std::bit_cast<double>(Integer); }
+    void SetFloat(double number) { Integer = std::bit_cast<int64_t>(number); }
 
     // String, Ident, Binary bytes, WideString as UTF-16LE bytes; Float and Date
     // read from a record: their bytes there, which a double cannot always hold.
-    std::string_view Bytes() const { return text_; }
-    void SetBytes(std::string_view bytes) { text_.assign(bytes.data(), bytes.size()); }
-    // Bytes that outlive the value until it is kept.
-    void ViewBytes(std::string_view bytes) { SetBytes(bytes); }
-    // Room for size bytes of its own, for the caller to fill.
-    char* MakeBytes(size_t size) {
-        text_.assign(size, '\0');
-        return text_.data();
+    std::string_view Bytes() const {
+        if (bytesAt_ == TBytesAt::Inside) return std::string_view(inside_, insideSize_);
+        return std::string_view(far_.Data, far_.Size);
     }
+    // A copy of the bytes, the value's own.
+    void SetBytes(std::string_view bytes);
+    // The bytes themselves, which must outlive the value until it is kept.
+    void ViewBytes(std::string_view bytes) {
+        DropBytes();
+        far_ = {bytes.data(), bytes.size()};
+    }
+    // Room for size bytes of its own, for the caller to fill.
+    char* MakeBytes(size_t size);
     // Makes the value hold its own bytes, also in its items, so that it outlives the record it was read from.
-    void Keep() {}
+    void Keep();
 
     // List: while every item is a text, the items stand in TextItems; a list
     // that holds anything else has all its items, texts too, in Items.
     // AddListItem keeps to that.
-    const TTextList& TextItems() const { return textItems_; }
-    TTextList& MutableTextItems() { return textItems_; }
-    const std::vector<TValue>& Items() const { return items_; }
-    std::vector<TValue>& MutableItems() { return items_; }
-    const std::vector<TCollectionItem>& CollectionItems() const { return collectionItems_; }
-    std::vector<TCollectionItem>& MutableCollectionItems() { return collectionItems_; }
+    const TTextList& TextItems() const;
+    TTextList& MutableTextItems();
+    const std::vector<TValue>& Items() const;
+    std::vector<TValue>& MutableItems();
+    const std::vector<TCollectionItem>& CollectionItems() const;
+    std::vector<TCollectionItem>& MutableCollectionItems();
     // Set: the names of its members.
-    const std::vector<std::string>& Members() const { return members_; }
-    std::vector<std::string>& MutableMembers() { return members_; }
+    const std::vector<std::string>& Members() const;
+    std::vector<std::string>& MutableMembers();
 
     // The memory the value holds beside itself.
     size_t HeldBytes() const;
 
     static TValue Int(int64_t v);
-    static TValue Str(std::string s);
-    static TValue Ident(std::string s);
+    static TValue Str(std::string_view s);
+    static TValue Ident(std::string_view s);
     static TValue Bool(bool b);
     static TValue Of(TValueKind k);
 
 private:
-    double float_ = 0;
-    std::string text_;
-    std::vector<std::string> members_;
-    TTextList textItems_;
-    std::vector<TValue> items_;
-    std::vector<TCollectionItem> collectionItems_;
+    struct TParts;
+    static constexpr size_t kInside = 16;
+    void DropBytes() {
+        if (bytesAt_ == TBytesAt::Heap) delete[] far_.Data;
+        bytesAt_ = TBytesAt::Viewed;
+        far_ = {};
+    }
+    void TakeFrom(TValue& other) noexcept;
+    TParts& Parts();
+    static const TParts& NoParts();
+
+    struct TFar {
+        const char* Data = nullptr;
+        size_t Size = 0;
+    };
+    union {
+        TFar far_ = {};           // Viewed, Heap
+        char inside_[kInside];    // Inside
+    };
+    TParts* parts_ = nullptr;  // owned; null while the value has none
 };
 
 struct TPropertyEntry {
@@ -147,17 +187,123 @@ struct TCollectionItem {
     std::vector<TPropertyEntry> Entries;
 };
 
-// Defined once TPropertyEntry is complete: making a TValue instantiates the
-// destructor of its collection items.
+struct TValue::TParts {
+    TTextList TextItems;
+    std::vector<TValue> Items;
+    std::vector<TCollectionItem> CollectionItems;
+    std::vector<std::string> Members;
+};
+
+// Defined once TCollectionItem is complete: the parts hold collection items.
+inline TValue::TValue(const TValue& other)
+    : Kind(other.Kind), Code(other.Code), Integer(other.Integer),
+      parts_(other.parts_ ? new TParts(*other.parts_) : nullptr) {
+    SetBytes(other.Bytes());
+}
+inline void TValue::TakeFrom(TValue& other) noexcept {
+    Kind = other.Kind;
+    Code = other.Code;
+    Integer = other.Integer;
+    bytesAt_ = other.bytesAt_;
+    insideSize_ = other.insideSize_;
+    if (bytesAt_ == TBytesAt::Inside) std::memcpy(inside_, other.inside_, kInside);
+    else far_ = other.far_;
+    parts_ = other.parts_;
+    other.bytesAt_ = TBytesAt::Viewed;
+    other.far_ = {};
+    other.parts_ = nullptr;
+}
+inline TValue::TValue(TValue&& other) noexcept { TakeFrom(other); }
+inline TValue& TValue::operator=(const TValue& other) {
+    if (this != &other) *this = TValue(other);
+    return *this;
+}
+inline TValue& TValue::operator=(TValue&& other) noexcept {
+    if (this == &other) return *this;
+    DropBytes();
+    delete parts_;
+    TakeFrom(other);
+    return *this;
+}
+inline TValue::~TValue() {
+    DropBytes();
+    delete parts_;
+}
+
+inline void TValue::SetBytes(std::string_view bytes) {
+    if (bytes.size() <= kInside) {
+        char copy[kInside];
+        if (!bytes.empty()) std::memcpy(copy, bytes.data(), bytes.size());  // the bytes may be the value's own
+        DropBytes();
+        if (bytes.empty()) return;
+        bytesAt_ = TBytesAt::Inside;
+        std::memcpy(inside_, copy, bytes.size());
+        insideSize_ = static_cast<uint8_t>(bytes.size());
+        return;
+    }
+    char* own = new char[bytes.size()];
+    std::memcpy(own, bytes.data(), bytes.size());
+    DropBytes();
+    bytesAt_ = TBytesAt::Heap;
+    far_ = {own, bytes.size()};
+}
+inline char* TValue::MakeBytes(size_t size) {
+    DropBytes();
+    if (size <= kInside) {
+        bytesAt_ = TBytesAt::Inside;
+        insideSize_ = static_cast<uint8_t>(size);
+        return inside_;
+    }
+    char* own = new char[size];
+    bytesAt_ = TBytesAt::Heap;
+    far_ = {own, size};
+    return own;
+}
+inline void TValue::Keep() {
+    if (bytesAt_ == TBytesAt::Viewed) SetBytes(Bytes());
+    if (!parts_) return;
+    for (auto& item : parts_->Items) item.Keep();
+    for (auto& item : parts_->CollectionItems) {
+        item.Order.Keep();
+        for (auto& entry : item.Entries) entry.Value.Keep();
+    }
+}
+
+inline TValue::TParts& TValue::Parts() {
+    if (!parts_) parts_ = new TParts;
+    return *parts_;
+}
+inline const TValue::TParts& TValue::NoParts() {
+    static const TParts none;
+    return none;
+}
+inline const TTextList& TValue::TextItems() const { return (parts_ ? *parts_ : NoParts()).TextItems; }
+inline TTextList& TValue::MutableTextItems() { return Parts().TextItems; }
+inline const std::vector<TValue>& TValue::Items() const { return (parts_ ? *parts_ : NoParts()).Items; }
+inline std::vector<TValue>& TValue::MutableItems() { return Parts().Items; }
+inline const std::vector<TCollectionItem>& TValue::CollectionItems() const {
+    return (parts_ ? *parts_ : NoParts()).CollectionItems;
+}
+inline std::vector<TCollectionItem>& TValue::MutableCollectionItems() { return Parts().CollectionItems; }
+inline const std::vector<std::string>& TValue::Members() const { return (parts_ ? *parts_ : NoParts()).Members; }
+inline std::vector<std::string>& TValue::MutableMembers() { return Parts().Members; }
+
+inline size_t TValue::HeldBytes() const {
+    size_t held = bytesAt_ == TBytesAt::Heap ? far_.Size : 0;
+    if (!parts_) return held;
+    return held + sizeof(TParts) + parts_->TextItems.HeldBytes() + parts_->Members.capacity() * sizeof(std::string) +
+           parts_->Items.capacity() * sizeof(TValue) + parts_->CollectionItems.capacity() * sizeof(TCollectionItem);
+}
+
 inline TValue TValue::Int(int64_t v) { TValue x; x.Kind = TValueKind::Integer; x.Integer = v; return x; }
-inline TValue TValue::Str(std::string s) { TValue x; x.Kind = TValueKind::String; x.text_ = std::move(s); return x; }
-inline TValue TValue::Ident(std::string s) { TValue x; x.Kind = TValueKind::Ident; x.text_ = std::move(s); return x; }
+inline TValue TValue::Str(std::string_view s) { TValue x; x.Kind = TValueKind::String; x.SetBytes(s); return x; }
+inline TValue TValue::Ident(std::string_view s) { TValue x; x.Kind = TValueKind::Ident; x.SetBytes(s); return x; }
 inline TValue TValue::Bool(bool b) { TValue x; x.Kind = b ? TValueKind::True : TValueKind::False; return x; }
 inline TValue TValue::Of(TValueKind k) { TValue x; x.Kind = k; return x; }
-inline size_t TValue::HeldBytes() const {
-    return text_.capacity() + textItems_.HeldBytes() + members_.capacity() * sizeof(std::string) +
-           items_.capacity() * sizeof(TValue) + collectionItems_.capacity() * sizeof(TCollectionItem);
-}
+
+// A common value (an integer, a name, a text, a truth) is checked by the
+// million: it stays within five words, and allocates nothing while it views its bytes.
+static_assert(sizeof(TValue) <= 40);
 
 // A list's items, in order: how many, each one, and one more at the end.
 inline size_t ListCount(const TValue& list) { return list.TextItems().Count() + list.Items().size(); }
