@@ -274,6 +274,10 @@ int main(int argc, char** argv) {
                             Scaled(collector.Times(small + "/morvane"), 1e6 / (base + 35))});
         }
     }
+    // What the heap holds is the same at every repetition: measured once.
+    if (wanted("kept"))
+        for (const KeptMeasure& k : MeasureKeptRecords({0, 10000}))
+            rows.push_back({k.Label, "KB", {k.KeptKilobytes}, {k.FileKilobytes}});
     PrintTable(rows);
     TearDownMeasures();
     StopQt();

@@ -21,6 +21,7 @@
 #include <QStringDecoder>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -307,6 +308,37 @@ std::vector<MeasurePair> RegisterMeasures(const std::vector<int>& extraCounts) {
     for (size_t i = 1; i < extraCounts.size(); ++i)
         Register("make/" + IntToStr(extraCounts[i]), MakeControls, extraCounts[i], extraCounts[i] >= 100000 ? 0 : 0.05);
     return pairs;
+}
+
+namespace {
+
+// The bytes the heap holds in use: its arena's and those it mapped apart.
+size_t HeapInUse() {
+    struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+}  // namespace
+
+std::vector<KeptMeasure> MeasureKeptRecords(const std::vector<int>& extraCounts) {
+    std::vector<KeptMeasure> measures;
+    for (int n : extraCounts) {
+        Extras extras(n);
+        std::vector<uint8_t> bytes = SavedBytes();
+        TMemoryStream stream;
+        stream.Write(bytes.data(), bytes.size());
+        stream.SetPosition(0);
+        TLayoutPlace place;
+        ShowTool();  // as a Load finds the windows
+        const size_t before = HeapInUse();
+        TCheckedLayout checked = CheckLayoutRecords(stream, place);
+        const size_t kept = HeapInUse() - before;
+        std::string label = n ? "records kept while Load checks, " + IntToStr(n) + " extra controls"
+                              : "records kept while Load checks, the program's own layout";
+        label += checked.Kept ? " (the file read once)" : " (let go: the file read twice)";
+        measures.push_back({label + " vs the file's bytes", kept / 1024.0, bytes.size() / 1024.0});
+    }
+    return measures;
 }
 
 void TearDownMeasures() {

@@ -16,3 +16,14 @@ struct MeasurePair {
 // controls that Save, Load and the making of controls are measured with.
 std::vector<MeasurePair> RegisterMeasures(const std::vector<int>& extraCounts);
 void TearDownMeasures();
+
+// What Load keeps of a layout file while it checks it, in the heap's own
+// count (in use, arena and mapped), against the file's bytes: the file Save
+// writes for the program's own controls and with that many extra controls
+// more. The label says whether Load then reads the file once or twice.
+struct KeptMeasure {
+    std::string Label;
+    double KeptKilobytes = 0;
+    double FileKilobytes = 0;
+};
+std::vector<KeptMeasure> MeasureKeptRecords(const std::vector<int>& extraCounts);

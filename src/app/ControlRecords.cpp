@@ -25,9 +25,9 @@ std::vector<TResolvedRecord> PropertiesSetBy(const std::vector<TResolvedRecord>&
         // A record may set one property many times; a control has few properties.
         for (const auto& entry : record.Entries) {
             bool known = std::any_of(properties.Entries.begin(), properties.Entries.end(), [&](const TResolvedEntry& e) {
-                return e.Object == entry.Object && e.Prop == entry.Prop;
+                return e.SameProperty(entry);
             });
-            if (!known) properties.Entries.push_back({entry.Object, entry.Prop, {}});
+            if (!known) properties.Entries.push_back({entry.Object, entry.Place});
         }
         touched.push_back(std::move(properties));
     }

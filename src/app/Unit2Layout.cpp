@@ -25,9 +25,11 @@ void ForEachSavedControl(const std::function<void(TControl&)>& visit) {
 namespace {
 
 // What the records kept while a file is checked may hold: three times the
-// file and a megabyte, so that an ordinary file is read once, and a file of
-// millions of tiny parts is checked within eight times its size (the file,
-// this, and the one value being read, at most some four times its bytes).
+// file and a megabyte. A kept entry is a place in the file's bytes, so the
+// program's own layout is kept in under half its size, and with 10,000 small
+// controls more in some two and a half times: such files are read once. A
+// file of millions of tiny parts is checked within eight times its size (the
+// file, this, and the one value being read beside it).
 constexpr size_t kKeptPerFileByte = 3;
 constexpr size_t kKeptAlways = size_t{1} << 20;
 

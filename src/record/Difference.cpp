@@ -39,10 +39,10 @@ public:
     TSameValues(const TResolvedRecord& from, const TResolvedRecord& to) : from_(from.Bytes), to_(to.Bytes) {}
     bool operator()(const TResolvedEntry& inFrom, const TResolvedEntry& inTo) {
         if (from_.empty() || to_.empty()) return false;
-        if (IsOrdinal(*inTo.Prop)) return inFrom.Ordinal == inTo.Ordinal;
-        DecodeEntryValue(from_, inFrom, a_);
-        DecodeEntryValue(to_, inTo, b_);
-        return SameValue(a_, b_);
+        int64_t a = 0, b = 0;
+        DecodeEntryValue(from_, inFrom, a_, a);
+        DecodeEntryValue(to_, inTo, b_, b);
+        return IsOrdinal(inTo.Prop()) ? a == b : SameValue(a_, b_);
     }
 
 private:
@@ -50,10 +50,8 @@ private:
     TValue a_, b_;  // decoded again for each pair
 };
 
-bool SameProperty(const TResolvedEntry& a, const TResolvedEntry& b) { return a.Object == b.Object && a.Prop == b.Prop; }
-
 const TResolvedEntry* Find(const std::vector<TResolvedEntry>& entries, const TResolvedEntry& like) {
-    auto it = std::find_if(entries.begin(), entries.end(), [&](const TResolvedEntry& e) { return SameProperty(e, like); });
+    auto it = std::find_if(entries.begin(), entries.end(), [&](const TResolvedEntry& e) { return e.SameProperty(like); });
     return it == entries.end() ? nullptr : &*it;
 }
 
@@ -75,14 +73,15 @@ bool HasAbsentState(const TPropInfo& p) {
 }
 
 void Clear(const TResolvedEntry& e) {
-    switch (e.Prop->Kind) {
-    case TPropKind::String: e.Prop->SetStr(*e.Object, ""); break;
-    case TPropKind::Defined: e.Prop->Clear(*e.Object); break;
+    const TPropInfo& prop = e.Prop();
+    switch (prop.Kind) {
+    case TPropKind::String: prop.SetStr(*e.Object, ""); break;
+    case TPropKind::Defined: prop.Clear(*e.Object); break;
     case TPropKind::Integer:
     case TPropKind::Char:
     case TPropKind::Enumeration:
     case TPropKind::Boolean:
-    case TPropKind::Set: e.Prop->SetOrd(*e.Object, *e.Prop->Default); break;
+    case TPropKind::Set: prop.SetOrd(*e.Object, *prop.Default); break;
     case TPropKind::Object:
     case TPropKind::Collection:
     case TPropKind::Method: break;  // never absent (HasAbsentState)
@@ -103,7 +102,7 @@ TRecordDifference DifferenceOf(const TResolvedRecord& from, const TResolvedRecor
     for (const auto& path : kept) {
         try {
             auto [object, prop] = ResolvePath(*to.Target, path);
-            left_out.push_back({object, prop, {}});
+            left_out.push_back({object, prop->Place});
         } catch (const EReadError&) {
             // A class without that property keeps nothing of it.
         }
@@ -131,7 +130,7 @@ TRecordDifference DifferenceOf(const TResolvedRecord& from, const TResolvedRecor
     };
 
     for (const auto& e : from.Entries)
-        if (!is_kept(e) && !Find(to.Entries, e) && !follows(e) && HasAbsentState(*e.Prop)) d.Cleared.push_back(e);
+        if (!is_kept(e) && !Find(to.Entries, e) && !follows(e) && HasAbsentState(e.Prop())) d.Cleared.push_back(e);
     return d;
 }
 

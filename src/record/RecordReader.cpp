@@ -159,7 +159,8 @@ std::optional<TByteFailure> Read(const uint8_t* data, size_t size, TComponentRec
                 value.Keep();
                 reading.Decoded->Entries.push_back({std::string(path), std::move(value)});
             } else {
-                Keep(ResolveFound(object, *prop, value, value_at), value, entries, into, reading.Budget);
+                CheckFound(*prop, value);
+                Keep({object, prop->Place, value_at}, value, entries, into, reading.Budget);
             }
         } catch (const Exception& e) {
             throw EntryError(label, std::string(path), e.Message());

@@ -162,26 +162,26 @@ bool IsOrdinal(const TPropInfo& prop) {
     return false;
 }
 
-TResolvedEntry ResolveFound(TPersistent* object, const TPropInfo& prop, const TValue& value, size_t valueAt) {
-    TResolvedEntry entry{object, &prop, {}};
-    int64_t ordinal;
-    if (CheckValue(prop, value, ordinal)) entry.Ordinal = ordinal;
-    else entry.ValueAt = valueAt;
-    return entry;
-}
-
 void CheckFound(const TPropInfo& prop, const TValue& value) {
     int64_t ordinal;
     CheckValue(prop, value, ordinal);
 }
 
-void DecodeEntryValue(std::span<const uint8_t> bytes, const TResolvedEntry& entry, TValue& value) {
+void DecodeEntryValue(std::span<const uint8_t> bytes, const TResolvedEntry& entry, TValue& value, int64_t& ordinal) {
     value = TValue();
-    // The bytes were read whole when the entry was resolved; they fail here
-    // only if they changed since, which their keepers never let happen.
-    if (entry.ValueAt > bytes.size()) throw EReadError(msg::ReadError);
-    TDecoder d(bytes.data() + entry.ValueAt, bytes.size() - entry.ValueAt);
-    if (d.Value(value) == TValueRead::Faulted) throw EReadError(d.Fault()->Message);
+    // The bytes were read whole and checked when the entry was resolved; they
+    // fail here only if they changed since, which their keepers never let happen.
+    const size_t at = entry.ValueAt;
+    if (at > bytes.size()) throw EReadError(msg::ReadError);
+    const TPropInfo& prop = entry.Prop();
+    // Read for the property as when it was checked, so that it is the value checked.
+    TPartsOf parts(prop);
+    TDecoder d(bytes.data() + at, bytes.size() - at);
+    TValueRead read = d.Value(value, &parts);
+    if (read == TValueRead::Faulted) throw EReadError(d.Fault()->Message);
+    if (read == TValueRead::Refused) Invalid();
+    ordinal = 0;
+    CheckValue(prop, value, ordinal);
 }
 
 namespace {
@@ -213,13 +213,11 @@ void ApplyPropertyEntry(TPersistent& root, const TPropertyEntry& entry) {
 }
 
 void ApplyEntry(const TResolvedEntry& e, std::span<const uint8_t> bytes, TValue& value) {
-    if (IsOrdinal(*e.Prop)) {
-        e.Prop->SetOrd(*e.Object, e.Ordinal);
-        return;
-    }
-    if (e.Prop->Kind == TPropKind::Collection) return;  // always empty: nothing to take
-    DecodeEntryValue(bytes, e, value);
-    SetChecked(*e.Object, *e.Prop, 0, value);
+    const TPropInfo& prop = e.Prop();
+    if (prop.Kind == TPropKind::Collection) return;  // always empty: nothing to take
+    int64_t ordinal;
+    DecodeEntryValue(bytes, e, value, ordinal);
+    SetChecked(*e.Object, prop, ordinal, value);
 }
 
 void ApplyRecord(const TResolvedRecord& record) {

@@ -20,19 +20,20 @@
 #include <vector>
 
 // A property entry of a record, found on its component and checked: the
-// object and the property it sets, and its value, or where the value stands
-// in the record's bytes. A record of many small entries is kept in about the
-// room of its bytes: a whole value for each would take ten times more.
+// object it sets, the place of the property among those of the object's
+// class, and where its value stands in the record's bytes, decoded again
+// when it is applied or compared. A record of many small entries is kept in
+// about twice the room of its bytes: a whole value for each took ten times.
 struct TResolvedEntry {
     TPersistent* Object = nullptr;  // the object that owns the property: the component, its font, its items
-    const TPropInfo* Prop = nullptr;
-    union {
-        int64_t Ordinal = 0;  // of an ordinal property (IsOrdinal): its value
-        size_t ValueAt;       // of any other: where its value's code stands in the record's bytes
-    };
+    uint64_t Place : 16 = 0;        // TPropInfo::Place
+    uint64_t ValueAt : 48 = 0;      // where the value's code stands in the record's bytes
+
+    const TPropInfo& Prop() const { return Object->ClassType()->PropertyAt(static_cast<uint16_t>(Place)); }
+    bool SameProperty(const TResolvedEntry& other) const { return Object == other.Object && Place == other.Place; }
 };
 
-// Whether a property's value is kept as an integer in its resolved entry:
+// Whether a property's value stands for an integer that its setter takes:
 // integers, characters, enumerations, booleans and sets.
 bool IsOrdinal(const TPropInfo& prop);
 
@@ -47,9 +48,10 @@ struct TResolvedRecord {
     std::vector<TResolvedEntry> Entries;
 };
 
-// The value of an entry that is not ordinal, decoded again from its record's
-// bytes into value, whose memory is used again from entry to entry.
-void DecodeEntryValue(std::span<const uint8_t> bytes, const TResolvedEntry& entry, TValue& value);
+// The value of an entry, decoded again from its record's bytes into value,
+// whose memory is used again from entry to entry; for an ordinal property,
+// the integer it stands for is given too.
+void DecodeEntryValue(std::span<const uint8_t> bytes, const TResolvedEntry& entry, TValue& value, int64_t& ordinal);
 
 // Whether a name is taken where a read component would bear it; the
 // program's answer is whether one of its windows bears it.
@@ -83,11 +85,8 @@ private:
 // Checks one entry against an object and sets it through its setter;
 // EReadError with the bare message when unfit, and then nothing changes.
 void ApplyPropertyEntry(TPersistent& root, const TPropertyEntry& entry);
-// Checks a value read for a property already found on object: the entry
-// that keeps it, its value at valueAt in the record's bytes. EReadError
+// Checks a value read for a property already found on object; EReadError
 // with the bare message when unfit. Nothing changes.
-TResolvedEntry ResolveFound(TPersistent* object, const TPropInfo& prop, const TValue& value, size_t valueAt);
-// The same check, keeping nothing.
 void CheckFound(const TPropInfo& prop, const TValue& value);
 // Sets an entry of a record whose bytes are given; value is room for a
 // value decoded from them.

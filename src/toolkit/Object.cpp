@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <stdexcept>
 
 const TMetaClass& TObject::StaticClass() {
     static const TMetaClass cls("TObject", nullptr);
@@ -27,6 +28,9 @@ bool TMetaClass::InheritsFrom(const TMetaClass& other) const {
 }
 
 namespace {
+
+// The places of defined properties, after the published ones'.
+constexpr uint16_t kDefinedPlace = 0x8000;
 
 void MergeInto(std::vector<const TPropInfo*>& list, const TPropInfo* p) {
     auto same = std::find_if(list.begin(), list.end(),
@@ -55,6 +59,16 @@ void TMetaClass::Build() const {
     own_ = std::move(own);  // no reallocation after this: pointers below stay valid
     for (size_t i = 0; i < own_.size(); ++i)
         MergeInto(i < published_count ? properties_ : defined_list_, &own_[i]);
+    // A derived class keeps its bases' places: their lists come first, and a
+    // property published again keeps its first place.
+    if (properties_.size() > kDefinedPlace || defined_list_.size() > kDefinedPlace)
+        throw std::length_error(name_ + ": too many properties to give each a place");
+    for (auto& p : own_) {
+        bool defined = p.Kind == TPropKind::Defined;
+        const auto& list = defined ? defined_list_ : properties_;
+        auto at = static_cast<uint16_t>(std::find(list.begin(), list.end(), &p) - list.begin());
+        p.Place = defined ? static_cast<uint16_t>(kDefinedPlace | at) : at;
+    }
     for (const TPropInfo* p : properties_) by_name_[p->Name] = p;
     for (const TPropInfo* p : defined_list_) by_name_[p->Name] = p;
 }
@@ -67,6 +81,11 @@ const std::vector<const TPropInfo*>& TMetaClass::Properties() const {
 const std::vector<const TPropInfo*>& TMetaClass::DefinedProperties() const {
     Build();
     return defined_list_;
+}
+
+const TPropInfo& TMetaClass::PropertyAt(uint16_t place) const {
+    Build();
+    return place & kDefinedPlace ? *defined_list_.at(place & ~kDefinedPlace) : *properties_.at(place);
 }
 
 const TPropInfo* TMetaClass::FindProperty(std::string_view name) const {

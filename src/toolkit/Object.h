@@ -2,6 +2,7 @@
 // Class information: every toolkit class carries a class reference with its
 // name, its parent class and its published properties.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -40,6 +41,8 @@ public:
     const std::vector<const TPropInfo*>& DefinedProperties() const;
     // Looks a published or defined property up by name, ignoring case.
     const TPropInfo* FindProperty(std::string_view name) const;
+    // The property at a place that this class or a base gave it (TPropInfo::Place).
+    const TPropInfo& PropertyAt(uint16_t place) const;
 
 private:
     void Build() const;

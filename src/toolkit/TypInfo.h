@@ -61,6 +61,10 @@ struct TPropInfo {
     std::function<void(TPersistent&)> Clear;                              // the state that writes nothing
 
     bool Writable() const;
+
+    // Its place among its class's properties, given when the class is built:
+    // the same in every class derived from it (TMetaClass::PropertyAt).
+    uint16_t Place = 0;
 };
 
 // Builders that keep each class's list one readable line per property.
