@@ -13,18 +13,26 @@ TRecordDifference Between(const std::vector<uint8_t>& from, const std::vector<ui
     return DifferenceBetween(from, to, *watched.Control, watched.Kept);
 }
 
+// Records last taken that are kept beyond twice those of one command, for
+// controls that are gone or that the latest commands did not watch.
+constexpr size_t kLastRecordsSpare = 1024;
+
 }  // namespace
 
 TChangeHistory::TCommand::TCommand(TChangeHistory& history, std::vector<TWatchedControl> watched)
     : history_(history), watched_(std::move(watched)) {
+    revisions_.reserve(watched_.size());
     before_.reserve(watched_.size());
-    for (const auto& w : watched_) before_.push_back(EncodeRecord(*w.Control));
+    for (const auto& w : watched_) {
+        before_.push_back(history_.RecordOf(*w.Control));
+        revisions_.push_back(w.Control->Revision());
+    }
 }
 
 std::vector<TTakenRecord> TChangeHistory::TCommand::Taken() const {
     std::vector<TTakenRecord> taken;
     taken.reserve(watched_.size());
-    for (size_t i = 0; i < watched_.size(); ++i) taken.push_back({watched_[i].Control, &before_[i]});
+    for (size_t i = 0; i < watched_.size(); ++i) taken.push_back({watched_[i].Control, before_[i].get()});
     return taken;
 }
 
@@ -37,15 +45,17 @@ TChangeHistory::TCommand::~TCommand() {
     try {
         TStep step;
         for (size_t i = 0; i < watched_.size(); ++i) {
-            std::vector<uint8_t> after = EncodeRecord(*watched_[i].Control);
-            if (after == before_[i]) continue;
+            if (watched_[i].Control->Revision() == revisions_[i]) continue;
+            TRecordBytes after = history_.RecordOf(*watched_[i].Control);
+            if (*after == *before_[i]) continue;
             // One writer wrote both records of one control: bytes that differ
             // are a state that differs. Only where some properties are kept
             // out are the records read, to see whether the change is theirs alone.
-            if (!watched_[i].Kept.empty() && Between(before_[i], after, watched_[i]).Empty()) continue;
-            step.Bytes += before_[i].size() + after.size();
+            if (!watched_[i].Kept.empty() && Between(*before_[i], *after, watched_[i]).Empty()) continue;
+            step.Bytes += before_[i]->size() + after->size();
             step.Changes.push_back({watched_[i], std::move(before_[i]), std::move(after)});
         }
+        history_.ForgetRecordsBeyond(watched_);
         if (step.Changes.empty()) return;
         if (undone_.empty() || redone_.empty()) {
             const TControl& first = *step.Changes.front().Watched.Control;
@@ -58,6 +68,24 @@ TChangeHistory::TCommand::~TCommand() {
     } catch (...) {
         // Out of memory while taking the records: the command stays done, without its step.
     }
+}
+
+TChangeHistory::TRecordBytes TChangeHistory::RecordOf(const TControl& control) {
+    TLastRecord& last = last_[&control];
+    if (!last.Bytes || last.Revision != control.Revision()) {
+        last.Bytes = std::make_shared<const std::vector<uint8_t>>(EncodeRecord(control));
+        last.Revision = control.Revision();
+    }
+    return last.Bytes;
+}
+
+void TChangeHistory::ForgetRecordsBeyond(const std::vector<TWatchedControl>& watched) {
+    if (last_.size() <= kLastRecordsSpare + 2 * watched.size()) return;
+    std::unordered_map<const TControl*, TLastRecord> kept;
+    kept.reserve(watched.size());
+    for (const auto& w : watched)
+        if (auto at = last_.find(w.Control); at != last_.end()) kept.insert(*at);
+    last_.swap(kept);
 }
 
 void TChangeHistory::Add(TStep step) {
@@ -76,7 +104,7 @@ void TChangeHistory::Restore(const TStep& step, bool back) {
     std::vector<TRecordDifference> differences;
     differences.reserve(step.Changes.size());
     for (const auto& c : step.Changes)
-        differences.push_back(back ? Between(c.After, c.Before, c.Watched) : Between(c.Before, c.After, c.Watched));
+        differences.push_back(back ? Between(*c.After, *c.Before, c.Watched) : Between(*c.Before, *c.After, c.Watched));
     for (const auto& d : differences) ApplyDifference(d);
 }
 

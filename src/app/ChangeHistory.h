@@ -11,7 +11,9 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 // A control that a command may change, and the properties of it (paths, as
@@ -22,6 +24,9 @@ struct TWatchedControl {
 };
 
 class TChangeHistory {
+    // A record's bytes, shared by the steps and the records last taken.
+    using TRecordBytes = std::shared_ptr<const std::vector<uint8_t>>;
+
 public:
     // At least this many of the latest steps are kept.
     static constexpr size_t kStepsKept = 1000;
@@ -30,6 +35,8 @@ public:
 
     // Takes the records of the watched controls when made; when it ends, also
     // through an error, the controls whose records changed become one step.
+    // A record the history holds already for the control's revision is not
+    // taken again, and a control whose revision stayed did not change.
     class TCommand {
     public:
         TCommand(TChangeHistory& history, std::vector<TWatchedControl> watched);
@@ -46,7 +53,8 @@ public:
     private:
         TChangeHistory& history_;
         std::vector<TWatchedControl> watched_;
-        std::vector<std::vector<uint8_t>> before_;
+        std::vector<uint64_t> revisions_;
+        std::vector<TRecordBytes> before_;
         std::string undone_;
         std::string redone_;
     };
@@ -62,8 +70,13 @@ public:
 private:
     struct TChange {
         TWatchedControl Watched;
-        std::vector<uint8_t> Before;
-        std::vector<uint8_t> After;
+        TRecordBytes Before;
+        TRecordBytes After;
+    };
+    // A control's record as last taken, and the control's revision then.
+    struct TLastRecord {
+        uint64_t Revision = 0;
+        TRecordBytes Bytes;
     };
     struct TStep {
         std::vector<TChange> Changes;
@@ -73,6 +86,12 @@ private:
     };
 
     void Add(TStep step);
+    // The control's record at its revision now: the one last taken when the
+    // revision is still that, else taken now and kept as the last.
+    TRecordBytes RecordOf(const TControl& control);
+    // Keeps the records last taken to about those a command watches, once
+    // many more are kept: a control that is gone leaves its record behind.
+    void ForgetRecordsBeyond(const std::vector<TWatchedControl>& watched);
     static void Restore(const TStep& step, bool back);
     // Gives the latest step of from its other side and moves it to to.
     static std::optional<std::string> Take(std::deque<TStep>& from, std::deque<TStep>& to, bool back);
@@ -80,4 +99,7 @@ private:
     std::deque<TStep> undo_;
     std::deque<TStep> redo_;
     size_t bytes_ = 0;
+    // Found by address only: a control made later at the address of one
+    // that is gone has a revision that no earlier control had.
+    std::unordered_map<const TControl*, TLastRecord> last_;
 };

@@ -3,6 +3,7 @@
 #include "toolkit/SysUtils.h"
 #include "toolkit/TypInfo.h"
 
+#include <atomic>
 #include <utility>
 
 TOOLKIT_CLASS_INFO(TPersistent, TObject)
@@ -15,6 +16,11 @@ TOOLKIT_CLASS_INFO(TComponent, TPersistent, [] {
         props::Int("Tag", &TComponent::Tag, &TComponent::SetTag, 0),
     };
 })
+
+uint64_t TComponent::NextRevision() {
+    static std::atomic<uint64_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 TComponent::TComponent(TComponent* AOwner) {
     if (AOwner) AOwner->Insert(this);
@@ -68,6 +74,7 @@ void TComponent::SetName(const std::string& value) {
     }
     name_ = std::move(name);
     name_hash_ = hash;
+    Revise();
     NameChanged();
 }
 

@@ -35,7 +35,16 @@ public:
     // The checks of SetName alone, for a rename that is still to be applied.
     void ValidateRename(const std::string& value) const;
     int Tag() const { return tag_; }
-    void SetTag(int value) { tag_ = value; }
+    void SetTag(int value) {
+        if (value == tag_) return;
+        tag_ = value;
+        Revise();
+    }
+
+    // A number that changes whenever anything a record of the component holds
+    // may have changed, and that no component has had before: equal numbers,
+    // taken from one component, mean an equal record.
+    uint64_t Revision() const { return revision_; }
 
     bool Loading() const { return state_ & csLoading; }
     bool Destroying() const { return state_ & csDestroying; }
@@ -48,9 +57,12 @@ public:
 
 protected:
     virtual void NameChanged() {}
+    // Every change of what a record of the component holds comes by here.
+    void Revise() { revision_ = NextRevision(); }
 
 private:
     friend class TNameIndex;  // a name in the index is the name its component bears
+    static uint64_t NextRevision();
 
     void Insert(TComponent* child);
     void Remove(TComponent* child);
@@ -63,4 +75,5 @@ private:
     std::string name_;
     int tag_ = 0;
     unsigned state_ = 0;
+    uint64_t revision_ = NextRevision();
 };

@@ -125,6 +125,7 @@ void TControl::SetHint(const std::string& value) {
 void TControl::SetParentFont(bool value) {
     if (value == parent_font_) return;
     parent_font_ = value;
+    Revise();
     if (value && parent_) TakeParentFont();
 }
 
@@ -199,7 +200,10 @@ void RemoveControlChangeListener(int number) {
         }
 }
 
-void TControl::Notify(TPeerAspect aspect) const {
+void TControl::Notify(TPeerAspect aspect) {
+    // What a peer is told of is state, which a record may hold, but for the
+    // marks that no record holds.
+    if (aspect != TPeerAspect::Highlight && aspect != TPeerAspect::Hint && aspect != TPeerAspect::Enabled) Revise();
     if (peer_) peer_->Update(aspect);
     for (const auto& [number, listener] : ChangeListeners()) listener(*this, aspect);
 }
@@ -217,6 +221,7 @@ void TWinControl::InsertControl(TControl* control) {
     controls_.push_back(control);
     if (auto* win = dynamic_cast<TWinControl*>(control)) {
         win->tab_order_ = TabListCount();
+        win->Revise();
         tab_list_.push_back(win);
     }
     if (control->Align() != TAlign::alNone) AlignControls();
@@ -234,8 +239,14 @@ void TWinControl::RemoveControl(TControl* control) {
         auto tab = std::next(found).base();
         size_t at = static_cast<size_t>(tab - tab_list_.begin());
         tab_list_.erase(tab);
-        for (size_t i = at; i < tab_list_.size(); ++i) tab_list_[i]->tab_order_ = static_cast<int>(i);
-        if (auto* win = dynamic_cast<TWinControl*>(control)) win->tab_order_ = -1;
+        for (size_t i = at; i < tab_list_.size(); ++i) {
+            tab_list_[i]->tab_order_ = static_cast<int>(i);
+            tab_list_[i]->Revise();
+        }
+        if (auto* win = dynamic_cast<TWinControl*>(control)) {
+            win->tab_order_ = -1;
+            win->Revise();
+        }
         if (!Destroying()) Notify(TPeerAspect::TabOrder);
     }
 }
@@ -249,8 +260,10 @@ void TWinControl::SetTabOrder(int value) {
     if (value == current) return;
     list.erase(list.begin() + current);
     list.insert(list.begin() + value, this);
-    for (int i = std::min(current, value); i <= std::max(current, value); ++i)
+    for (int i = std::min(current, value); i <= std::max(current, value); ++i) {
         list[static_cast<size_t>(i)]->tab_order_ = i;
+        list[static_cast<size_t>(i)]->Revise();
+    }
     Parent()->Notify(TPeerAspect::TabOrder);
 }
 

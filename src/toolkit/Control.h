@@ -100,7 +100,8 @@ public:
     void DestroyPeers();
 
 protected:
-    void Notify(TPeerAspect aspect) const;
+    // Tells the peer and the listeners, and raises the revision.
+    void Notify(TPeerAspect aspect);
     virtual void FontChanged();
     virtual void TextChanged();
     virtual void BoundsChanged() {}

@@ -12,7 +12,11 @@ public:
     explicit TEdit(TComponent* AOwner);
 
     bool AutoSize() const { return auto_size_; }
-    void SetAutoSize(bool value) { auto_size_ = value; }
+    void SetAutoSize(bool value) {
+        if (value == auto_size_) return;
+        auto_size_ = value;
+        Revise();
+    }
 
     TNotifyEvent OnChange;
     void SetOnChange(TNotifyEvent handler) { OnChange = std::move(handler); }

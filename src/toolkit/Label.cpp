@@ -19,6 +19,7 @@ TLabel::TLabel(TComponent* AOwner) : TGraphicControl(AOwner) { SetBounds(0, 0, 6
 void TLabel::SetAutoSize(bool value) {
     if (value == auto_size_) return;
     auto_size_ = value;
+    Revise();
     AdjustSize();
 }
 

@@ -30,6 +30,7 @@ TListBox::TListBox(TComponent* AOwner) : TWinControl(AOwner), items_(std::make_u
     items_->OnChange = [this](const TStringsChange& change) {
         // The highlight does not follow its item through a change of the list.
         item_index_ = -1;
+        Revise();
         if (Peer()) Peer()->ItemsChanged(change);
     };
 }
@@ -81,6 +82,7 @@ TOOLKIT_CLASS_INFO(TComboBox, TWinControl, [] {
 TComboBox::TComboBox(TComponent* AOwner) : TWinControl(AOwner), items_(std::make_unique<TStringList>()) {
     SetBounds(0, 0, 145, 21);
     items_->OnChange = [this](const TStringsChange& change) {
+        Revise();
         if (Peer()) Peer()->ItemsChanged(change);
     };
 }
