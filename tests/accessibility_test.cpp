@@ -286,6 +286,16 @@ TEST_F(AccessibilityTest, OnlyVisibleControlsAreInTheTree) {
     EXPECT_EQ(Read(*Form3)->childAt(middle.x(), middle.y()), Read(*Form3->Button1));
 }
 
+// A window that was never on screen has no widgets of its controls yet; a
+// screen reader that asks for its tree finds them all the same.
+TEST_F(AccessibilityTest, AWindowNeverShownHasItsControlsWhenItsTreeIsAskedFor) {
+    ASSERT_EQ(Form3->Memo1->Peer(), nullptr);
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(TQtPeer::Of(*Form3)->Widget());
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(ChildNames(window), (std::vector<std::string>{"Memo1", "Label1", "ListBox1", "Button1"}));
+    EXPECT_EQ(ChildSet(window), ShownChildControls(*Form3));
+}
+
 TEST_F(AccessibilityTest, TheFocusedControlSaysSo) {
     QApplication::processEvents();
     EXPECT_TRUE(Read(*Form1->Edit1)->state().focused) << "the first control in tab order";

@@ -2,6 +2,7 @@
 #include "app/Unit1.h"
 #include "app/Unit2.h"
 #include "app/Unit3.h"
+#include "support/BuildKind.h"
 #include "support/Fixtures.h"
 #include "support/ToolSteps.h"
 #include "toolkit/Application.h"
@@ -23,6 +24,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionGroupBox>
+#include <QTimer>
 #include <QToolButton>
 #include <QtTest/QTest>
 
@@ -673,7 +675,7 @@ TEST_F(WindowsTest, AControlGetsItsWidgetWhenFirstOnScreenWithAllItsState) {
     late->Items()->Add("first");
     late->Items()->Add("second");
     late->Font()->SetStyle(StyleBit(fsBold));
-    EXPECT_EQ(WidgetOf(*late), nullptr) << "the sample window is hidden";
+    EXPECT_EQ(late->Peer(), nullptr) << "the sample window is hidden";
 
     ShowTool();
     for (size_t slot = 1; slot < ComponentChangeForm->ComponentLists->size(); ++slot)
@@ -704,4 +706,83 @@ TEST_F(WindowsTest, AControlGetsItsWidgetWhenFirstOnScreenWithAllItsState) {
     ASSERT_NE(WidgetOf(*below), nullptr);
     QObjectList order = WidgetOf(*Form3)->children();
     EXPECT_LT(order.indexOf(WidgetOf(*below)), order.indexOf(WidgetOf(*above)));
+}
+
+namespace {
+
+// Whether any control of the window has a widget yet.
+bool AnyControlHasAPeer(const TForm& form) {
+    for (int i = 0; i < form.ComponentCount(); ++i)
+        if (TControl* c = AsControl(form.Components(i)); c && c->Peer()) return true;
+    return false;
+}
+
+}  // namespace
+
+// Start makes the widgets of the main window only; the tool window and the
+// sample window make theirs when each first shows, or when something asks for
+// them first. What the toolkit holds is the same with the widgets or without.
+TEST_F(WindowsTest, HiddenWindowsMakeTheirWidgetsWhenFirstNeeded) {
+    EXPECT_TRUE(AnyControlHasAPeer(*Form1));
+    EXPECT_FALSE(AnyControlHasAPeer(*ComponentChangeForm));
+    EXPECT_FALSE(AnyControlHasAPeer(*Form3));
+    const auto before = RecordsOfSavedControls();
+
+    for (TForm* form : std::initializer_list<TForm*>{ComponentChangeForm, Form3}) form->ControlPeersNeeded();
+    EXPECT_TRUE(AnyControlHasAPeer(*ComponentChangeForm));
+    EXPECT_TRUE(AnyControlHasAPeer(*Form3));
+    EXPECT_FALSE(Form3->Visible());
+    EXPECT_FALSE(WidgetOf(*Form3)->isVisible());
+    EXPECT_EQ(RecordsOfSavedControls(), before) << "the widgets change nothing that a Save writes";
+    EXPECT_EQ(WidgetOf(*Form3->Button1)->geometry(), QRect(240, 224, 129, 105));
+    EXPECT_EQ(WidgetOf(*Form3->Label1)->geometry().size(), QSize(Form3->Label1->Width(), Form3->Label1->Height()));
+}
+
+// Once the main window is painted, the windows not yet on screen make their
+// widgets while the program waits for the user, and stay hidden.
+TEST_F(WindowsTest, HiddenWindowsMakeTheirWidgetsOnceTheMainWindowIsPainted) {
+    ASSERT_FALSE(AnyControlHasAPeer(*Form3));
+    QTimer poll;
+    poll.callOnTimeout([] {
+        if (AnyControlHasAPeer(*ComponentChangeForm) && AnyControlHasAPeer(*Form3)) Application->Terminate();
+    });
+    poll.start(5);
+    QTimer::singleShot(10000 * kTimeScale, [] { Application->Terminate(); });
+    WidgetOf(*Form1)->update();
+    Application->Run();
+    EXPECT_TRUE(AnyControlHasAPeer(*ComponentChangeForm));
+    EXPECT_TRUE(AnyControlHasAPeer(*Form3));
+    EXPECT_FALSE(Form3->Visible());
+    EXPECT_FALSE(WidgetOf(*Form3)->isVisible());
+    EXPECT_FALSE(WidgetOf(*ComponentChangeForm)->isVisible());
+}
+
+// A Load that comes while the sample window was never on screen (the session
+// bus shows only the tool window) changes its controls, and the window shows
+// them as loaded when it first shows.
+TEST_F(WindowsTest, ALoadIntoAWindowNeverShownShowsWhenItShows) {
+    ShowTool();
+    Form3->Button1->SetBounds(250, 200, 100, 90);
+    Form3->Button1->Font()->SetStyle(StyleBit(fsItalic));
+    Form3->Memo1->Lines()->Add("second");
+    Click(*ComponentChangeForm->btnSave);
+    ASSERT_TRUE(boxes_.Shown().empty());
+
+    Restart();
+    ComponentChangeForm->Show();
+    ASSERT_FALSE(AnyControlHasAPeer(*Form3));
+    Click(*ComponentChangeForm->btnLoad);
+    ASSERT_TRUE(boxes_.Shown().empty());
+    EXPECT_EQ(Form3->Button1->Left(), 250);
+    EXPECT_FALSE(AnyControlHasAPeer(*Form3)) << "a Load makes no widgets of its own";
+
+    Form3->Show();
+    QWidget* button = WidgetOf(*Form3->Button1);
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->isVisible());
+    EXPECT_EQ(button->geometry(), QRect(250, 200, 100, 90));
+    EXPECT_TRUE(button->font().italic());
+    auto* memo = qobject_cast<QPlainTextEdit*>(WidgetOf(*Form3->Memo1));
+    ASSERT_NE(memo, nullptr);
+    EXPECT_EQ(memo->toPlainText(), QStringLiteral("Memo1\nsecond\n"));
 }

@@ -56,6 +56,13 @@ void TApplication::FormCreated(TForm* form) {
 void TApplication::Run() {
     if (!main_form_) return;
     main_form_->Show();
+    // The windows not yet on screen make their controls' widgets once the
+    // main window is painted, so that neither its first picture nor their
+    // first show waits for them.
+    WidgetSet().AfterFirstPaint(*main_form_, [this] {
+        for (int i = 0; i < ComponentCount(); ++i)
+            if (auto* form = dynamic_cast<TForm*>(Components(i))) form->ControlPeersNeeded();
+    });
     if (!terminated_) WidgetSet().RunMessageLoop();
 }
 

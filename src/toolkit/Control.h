@@ -89,9 +89,10 @@ public:
     void Loaded() override;
 
     // A control has a peer, and so a widget, once it is visible on a parent
-    // that has one, from the reading of its window's layout or from the first
-    // time it is on screen: a control that was never visible (the tool's hidden
-    // lists) costs the display nothing.
+    // that has one, from the first time its window needs its controls' widgets
+    // (TForm::ControlPeersNeeded) or from the first time it is on screen: a
+    // control that was never visible (the tool's hidden lists) costs the
+    // display nothing.
     TControlPeer* Peer() const { return peer_.get(); }
     // Whether it is on screen when its window is: it and each parent visible.
     bool Showing() const;

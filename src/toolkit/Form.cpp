@@ -42,6 +42,7 @@ void TForm::SetVisible(bool value) {
             if (Application) Application->HandleException();
         }
     }
+    if (value) ControlPeersNeeded();
     TWinControl::SetVisible(value);
 }
 
@@ -91,7 +92,10 @@ void TForm::UserResized(int clientWidth, int clientHeight) {
 void TForm::ReadLayout(const std::string& resource, std::initializer_list<TMemberBinding> members,
                        std::initializer_list<THandlerBinding> handlers) {
     ReadFormLayout(*this, LayoutText(resource), members, handlers, resource);
-    // The layout's controls get their widgets with the window, so that its
-    // first show costs no more than any other.
+}
+
+void TForm::ControlPeersNeeded() {
+    if (control_peers_made_ || !Peer()) return;
+    control_peers_made_ = true;
     MakePeers(true);
 }

@@ -82,6 +82,12 @@ public:
     // once, while the window shows; nothing shows on the screen.
     void Announce(const std::string& text) const;
 
+    // The window's controls get their widgets when it first shows, or when
+    // something asks for one of them before that (its accessible tree, a
+    // picture of it): a window that was never on screen costs the display only
+    // its own widget.
+    void ControlPeersNeeded();
+
     // The windowed controls in the order the Tab key visits them.
     std::vector<TWinControl*> TabChain() const;
     // What the peer reports when the user moves or resizes the window.
@@ -96,4 +102,5 @@ protected:
 
 private:
     TColor color_ = clBtnFace;
+    bool control_peers_made_ = false;
 };

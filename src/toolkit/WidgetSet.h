@@ -6,6 +6,7 @@
 #include "toolkit/Strings.h"
 #include "toolkit/Types.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -60,6 +61,9 @@ public:
     // A modal box with one OK button; returns when the user dismisses it.
     virtual void ShowMessageBox(const TMessageBoxRequest& request) = 0;
     virtual void RunMessageLoop() = 0;
+    // Runs work once the window has first been painted and the events that
+    // were waiting then are handled: for what need not hold up its picture.
+    virtual void AfterFirstPaint(TControl& window, std::function<void()> work) = 0;
     virtual void QuitMessageLoop() = 0;
 };
 

@@ -80,6 +80,7 @@ std::vector<std::vector<uint8_t>> RecordsOfSavedControls() {
 }
 
 QWidget* WidgetOf(const TControl& control) {
+    if (TForm* form = control.ParentForm()) form->ControlPeersNeeded();
     TQtPeer* peer = TQtPeer::Of(control);
     return peer ? peer->Widget() : nullptr;
 }

@@ -68,8 +68,10 @@ std::vector<TControl*> SavedControls();
 // What a Save would write for each of them now: all the state a Load can touch.
 std::vector<std::vector<uint8_t>> RecordsOfSavedControls();
 
-// Clicks, types and releases the mouse on a control's real widget.
+// The widget that shows a control; asking for it makes its window's widgets
+// if the window has not yet needed them, as anything that asks for them does.
 QWidget* WidgetOf(const TControl& control);
+// Clicks, types and releases the mouse on a control's real widget.
 void Click(const TControl& control);
 void TypeInto(const TControl& control, const std::string& utf8);
 void MouseUpAt(const TControl& control, int x, int y, Qt::MouseButton button = Qt::LeftButton);

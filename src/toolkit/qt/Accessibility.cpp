@@ -1,5 +1,6 @@
 #include "toolkit/qt/Accessibility.h"
 
+#include "toolkit/Form.h"
 #include "toolkit/OutsideAction.h"
 #include "toolkit/qt/Peer.h"
 
@@ -82,12 +83,14 @@ protected:
     // so the list is kept until the controls are arranged otherwise.
     virtual const std::vector<QObject*>& Children() const {
         if (childrenArrangement_ == TQtPeer::ArrangementCount()) return children_;
+        TQtPeer* peer = TQtPeer::OfWidget(object());
+        auto* container = peer ? dynamic_cast<TWinControl*>(&peer->Control()) : nullptr;
+        // A window asked for before it was ever on screen makes its widgets now.
+        if (auto* form = dynamic_cast<TForm*>(container)) form->ControlPeersNeeded();
         childrenArrangement_ = TQtPeer::ArrangementCount();
         children_.clear();
         indexes_.clear();
         std::vector<std::pair<const TControl*, QObject*>> shown;
-        TQtPeer* peer = TQtPeer::OfWidget(object());
-        auto* container = peer ? dynamic_cast<TWinControl*>(&peer->Control()) : nullptr;
         if (!container) return children_;
         for (int i = 0; i < container->ControlCount(); ++i) {
             TControl* child = container->Controls(i);

@@ -1,10 +1,14 @@
 #include "toolkit/qt/QtWidgetSet.h"
 
+#include "toolkit/Application.h"
+#include "toolkit/Form.h"
 #include "toolkit/TextCodec.h"
 #include "toolkit/qt/ControlPeers.h"
 #include "toolkit/qt/Peer.h"
 
+#include <QAccessible>
 #include <QApplication>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QMessageBox>
@@ -62,7 +66,22 @@ std::unique_ptr<TControlPeer> TQtWidgetSet::CreatePeer(TControl& control) {
     // A control of a class with no view of its own (the hint window) shows nothing.
     if (!maker) return nullptr;
     if (control.Parent() && !TQtPeer::ChildWidgetOf(*control.Parent())) return nullptr;
-    return maker(control);
+    // A widget made while its window is not on screen tells a screen reader
+    // nothing of its first state: the window is in no reader's tree, and a
+    // reader reads it whole once it shows.
+    TForm* form = control.ParentForm();
+    TQtPeer* window = form && form != &control ? TQtPeer::Of(*form) : nullptr;
+    if (!window || !window->Widget() || window->Widget()->isVisible()) return maker(control);
+    QAccessible::UpdateHandler told = QAccessible::installUpdateHandler([](QAccessibleEvent*) {});
+    std::unique_ptr<TControlPeer> peer;
+    try {
+        peer = maker(control);
+    } catch (...) {
+        QAccessible::installUpdateHandler(told);
+        throw;
+    }
+    QAccessible::installUpdateHandler(told);
+    return peer;
 }
 
 TSize TQtWidgetSet::TextExtent(const TFont& font, const std::string& text) const {
@@ -84,6 +103,44 @@ void TQtWidgetSet::ShowMessageBox(const TMessageBoxRequest& request) {
 }
 
 void TQtWidgetSet::RunMessageLoop() { QApplication::exec(); }
+
+namespace {
+
+// Watches a window for its first paint, then queues the work behind every
+// event waiting at that moment (a click among them) and goes.
+class FirstPaintWatch : public QObject {
+public:
+    FirstPaintWatch(QWidget& window, std::function<void()> work) : QObject(&window), work_(std::move(work)) {
+        window.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && !posted_) {
+            posted_ = true;
+            watched->removeEventFilter(this);
+            QCoreApplication::postEvent(this, new QEvent(QEvent::User), Qt::LowEventPriority);
+        }
+        return false;
+    }
+    bool event(QEvent* event) override {
+        if (event->type() != QEvent::User) return QObject::event(event);
+        Guarded(work_);
+        deleteLater();
+        return true;
+    }
+
+private:
+    std::function<void()> work_;
+    bool posted_ = false;
+};
+
+}  // namespace
+
+void TQtWidgetSet::AfterFirstPaint(TControl& window, std::function<void()> work) {
+    TQtPeer* peer = TQtPeer::Of(window);
+    if (peer && peer->Widget()) new FirstPaintWatch(*peer->Widget(), std::move(work));
+}
 
 // Not quit(): Qt's quit first asks every window to close, and the program's
 // windows leave that decision to the toolkit, so Qt would call the quit off.

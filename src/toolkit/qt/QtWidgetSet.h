@@ -9,5 +9,6 @@ public:
     TSize TextExtent(const TFont& font, const std::string& text) const override;
     void ShowMessageBox(const TMessageBoxRequest& request) override;
     void RunMessageLoop() override;
+    void AfterFirstPaint(TControl& window, std::function<void()> work) override;
     void QuitMessageLoop() override;
 };
