@@ -42,6 +42,7 @@ struct ProcessRun {
     double Seconds = 0;
     double PeakMegabytes = 0;
     double ShowSeconds = 0;  // of the tool window's first show, when asked for
+    double ShowPeakMegabytes = 0;  // at the end of that show
 };
 
 [[noreturn]] void Fail(const std::string& what) {
@@ -59,7 +60,7 @@ long long MonotonicNanoseconds() {
 // the moment its window "Form1" is painted whole, and its peak resident
 // memory then: the program says both (FirstPaint.h) and ends at once.
 ProcessRun RunOnce(const std::string& path, const std::vector<std::string>& args, const std::string& display,
-                   bool firstShow = false) {
+                   bool firstShow = false, int showAfterMs = 0) {
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(path.c_str()));
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -74,7 +75,7 @@ ProcessRun RunOnce(const std::string& path, const std::vector<std::string>& args
     env.push_back("DISPLAY=" + display);
     env.push_back("QT_QPA_PLATFORM=xcb");
     env.push_back("MORVANE_FIRST_PAINT_FD=3");
-    if (firstShow) env.push_back("MORVANE_FIRST_SHOW=1");
+    if (firstShow) env.push_back("MORVANE_FIRST_SHOW=" + std::to_string(showAfterMs));
     std::vector<char*> envp;
     for (auto& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
@@ -105,10 +106,10 @@ ProcessRun RunOnce(const std::string& path, const std::vector<std::string>& args
     }
     ::close(told[0]);
     long long painted = 0, shown = 0;
-    long peakKb = 0;
+    long peakKb = 0, showPeakKb = 0;
     // A build from before the first show was timed tells two figures only.
-    int figures = std::sscanf(line, "%lld %ld %lld", &painted, &peakKb, &shown);
-    bool told_ok = figures >= 2 && painted >= start && peakKb > 0 && (!firstShow || (figures == 3 && shown > 0));
+    int figures = std::sscanf(line, "%lld %ld %lld %ld", &painted, &peakKb, &shown, &showPeakKb);
+    bool told_ok = figures >= 2 && painted >= start && peakKb > 0 && (!firstShow || (figures == 4 && shown > 0));
     if (!told_ok) ::kill(pid, SIGKILL);
     int status = 0;
     ::waitpid(pid, &status, 0);
@@ -118,6 +119,7 @@ ProcessRun RunOnce(const std::string& path, const std::vector<std::string>& args
     run.Seconds = static_cast<double>(painted - start) / 1e9;
     run.PeakMegabytes = static_cast<double>(peakKb) / 1024.0;
     run.ShowSeconds = static_cast<double>(shown) / 1e9;
+    run.ShowPeakMegabytes = static_cast<double>(showPeakKb) / 1024.0;
     return run;
 }
 
@@ -215,16 +217,36 @@ int main(int argc, char** argv) {
             rows.push_back(memoryBefore);
         }
         // The tool window's first show, in a process of its own each time: its
-        // widgets may be made then, where the anchor made them at start.
-        PairRow show{"first show of the tool window, to its first paint (X display)", "ms", {}, {}};
-        for (int i = 0; i < starts; ++i) {
-            bool morvaneFirst = i % 2 == 0;
-            ProcessRun a = RunOnce(morvaneFirst ? morvane : anchor, morvaneFirst ? std::vector<std::string>{} : std::vector<std::string>{"--first-paint"}, display, true);
-            ProcessRun b = RunOnce(morvaneFirst ? anchor : morvane, morvaneFirst ? std::vector<std::string>{"--first-paint"} : std::vector<std::string>{}, display, true);
-            show.Morvane.push_back((morvaneFirst ? a : b).ShowSeconds * 1e3);
-            show.Anchor.push_back((morvaneFirst ? b : a).ShowSeconds * 1e3);
+        // widgets may be made then, or once the program waits for the user,
+        // where the anchor made them at start. Asked for in the same pass as
+        // the first paint, the show finds the program busiest; asked for a
+        // moment later, as a user's click would be, it finds it waiting.
+        const struct {
+            const char* Time;
+            const char* Memory;
+            int AfterMs;
+        } shows[] = {
+            {"first show of the tool window, in the pass of the first paint (X display)", nullptr, 0},
+            {"first show of the tool window, 200 ms after the first paint (X display)",
+             "peak memory at the end of that show", 200},
+        };
+        for (const auto& s : shows) {
+            PairRow show{s.Time, "ms", {}, {}};
+            PairRow memoryThen{s.Memory ? s.Memory : "", "MB", {}, {}};
+            for (int i = 0; i < starts; ++i) {
+                bool morvaneFirst = i % 2 == 0;
+                ProcessRun a = RunOnce(morvaneFirst ? morvane : anchor, morvaneFirst ? std::vector<std::string>{} : std::vector<std::string>{"--first-paint"}, display, true, s.AfterMs);
+                ProcessRun b = RunOnce(morvaneFirst ? anchor : morvane, morvaneFirst ? std::vector<std::string>{"--first-paint"} : std::vector<std::string>{}, display, true, s.AfterMs);
+                const ProcessRun& m = morvaneFirst ? a : b;
+                const ProcessRun& n = morvaneFirst ? b : a;
+                show.Morvane.push_back(m.ShowSeconds * 1e3);
+                show.Anchor.push_back(n.ShowSeconds * 1e3);
+                memoryThen.Morvane.push_back(m.ShowPeakMegabytes);
+                memoryThen.Anchor.push_back(n.ShowPeakMegabytes);
+            }
+            rows.push_back(show);
+            if (s.Memory) rows.push_back(memoryThen);
         }
-        rows.push_back(show);
     }
 
     int bargc = 1;

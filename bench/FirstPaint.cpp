@@ -35,14 +35,16 @@ struct Told {
     long long Painted = 0;
     long PeakKb = 0;
     long long ShowStarted = 0;
+    long ShowPeakKb = 0;
 };
 Told g_told;
 
 void Tell(long long shown) {
     const char* fd = std::getenv("MORVANE_FIRST_PAINT_FD");
     if (fd) {
-        char line[96];
-        int n = std::snprintf(line, sizeof line, "%lld %ld %lld\n", g_told.Painted, g_told.PeakKb, shown);
+        char line[128];
+        int n = std::snprintf(line, sizeof line, "%lld %ld %lld %ld\n", g_told.Painted, g_told.PeakKb, shown,
+                              g_told.ShowPeakKb);
         if (::write(std::atoi(fd), line, static_cast<size_t>(n)) != n) std::_Exit(3);
     }
     std::_Exit(0);
@@ -74,14 +76,22 @@ private:
 }  // namespace
 
 void ExitAfterFirstPaint(std::function<void()> showTool) {
-    bool show = std::getenv("MORVANE_FIRST_SHOW") && showTool;
-    QCoreApplication::instance()->installEventFilter(new PaintWatch(QStringLiteral("Form1"), [show, showTool] {
+    const char* after = std::getenv("MORVANE_FIRST_SHOW");
+    bool show = after && showTool;
+    int afterMs = show ? std::atoi(after) : 0;
+    QCoreApplication::instance()->installEventFilter(new PaintWatch(QStringLiteral("Form1"), [show, afterMs, showTool] {
         g_told.Painted = Now();
         g_told.PeakKb = PeakKilobytes();
         if (!show) Tell(0);
-        QCoreApplication::instance()->installEventFilter(
-            new PaintWatch(QStringLiteral("ComponentChangeForm"), [] { Tell(Now() - g_told.ShowStarted); }));
-        g_told.ShowStarted = Now();
-        showTool();
+        QCoreApplication::instance()->installEventFilter(new PaintWatch(QStringLiteral("ComponentChangeForm"), [] {
+            g_told.ShowPeakKb = PeakKilobytes();
+            Tell(Now() - g_told.ShowStarted);
+        }));
+        auto start = [showTool] {
+            g_told.ShowStarted = Now();
+            showTool();
+        };
+        if (afterMs > 0) QTimer::singleShot(afterMs, start);
+        else start();
     }));
 }
