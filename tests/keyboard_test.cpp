@@ -128,13 +128,15 @@ struct Direction {
     Qt::Key Key;
     TSpeedButton* TComponentChangeForm::*Button;
     int X, Y;  // which way a step goes: -1, 0 or 1
+    // The keypad's key of the arrow, as it reads with Shift held while Num Lock is off.
+    Qt::Key KeypadDigit;
 };
 
 const Direction kDirections[] = {
-    {"Up", Qt::Key_Up, &TComponentChangeForm::btnComponentUp, 0, -1},
-    {"Down", Qt::Key_Down, &TComponentChangeForm::btnComponentDown, 0, 1},
-    {"Left", Qt::Key_Left, &TComponentChangeForm::btnComponentLeft, -1, 0},
-    {"Right", Qt::Key_Right, &TComponentChangeForm::btnComponentRight, 1, 0},
+    {"Up", Qt::Key_Up, &TComponentChangeForm::btnComponentUp, 0, -1, Qt::Key_8},
+    {"Down", Qt::Key_Down, &TComponentChangeForm::btnComponentDown, 0, 1, Qt::Key_2},
+    {"Left", Qt::Key_Left, &TComponentChangeForm::btnComponentLeft, -1, 0, Qt::Key_4},
+    {"Right", Qt::Key_Right, &TComponentChangeForm::btnComponentRight, 1, 0, Qt::Key_6},
 };
 
 // Every control of the tool window that the focus can stand on.
@@ -176,6 +178,34 @@ TEST_F(KeyboardTest, AltShiftArrowPressesTheArrowButtonInEachModeFromEveryFocuse
     }
 }
 
+// Window managers such as Openbox keep Alt+Shift with the arrow keys for
+// themselves, not with the keypad's: those press the arrow buttons as well,
+// with Num Lock on (the keypad's arrows) or off (Shift makes them digits). A
+// digit of the main keys is typed as ever.
+TEST_F(KeyboardTest, AltShiftWithTheKeypadsArrowsPressesTheArrowButtonsWithNumLockOnOrOff) {
+    for (const Direction& d : kDirections) {
+        for (bool numLock : {false, true}) {
+            SCOPED_TRACE(std::string(d.Name) + (numLock ? ", Num Lock on" : ", Num Lock off"));
+            Restart();
+            Pick("Form3", "Button1");
+            QWidget* step = Focus(*Tool().edComponentShift);
+            ASSERT_NE(step, nullptr);
+            Press(numLock ? d.Key : d.KeypadDigit, Qt::AltModifier | Qt::ShiftModifier | Qt::KeypadModifier);
+            EXPECT_EQ(Form3->Button1->Left(), 240 + d.X);
+            EXPECT_EQ(Form3->Button1->Top(), 224 + d.Y);
+            EXPECT_EQ(QApplication::focusWidget(), step);
+            EXPECT_EQ(Tool().edComponentShift->Text(), "1");  // the key typed nothing
+            EXPECT_EQ(Tool().History.UndoCount(), 1u);
+        }
+    }
+    Restart();
+    Pick("Form3", "Button1");
+    Focus(*Tool().edComponentShift);
+    Press(Qt::Key_6, Qt::AltModifier | Qt::ShiftModifier);
+    EXPECT_EQ(Form3->Button1->Left(), 240);
+    EXPECT_EQ(Tool().History.UndoCount(), 0u);
+}
+
 TEST_F(KeyboardTest, AltShiftArrowWithNothingSelectedSaysSoAndWithABadStepRefusesIt) {
     ShowTool();
     for (const Direction& d : kDirections) {
@@ -206,7 +236,8 @@ TEST_F(KeyboardTest, EachArrowButtonSaysItsKeysInItsTooltipAndToAScreenReader) {
         SCOPED_TRACE(d.Name);
         QWidget* w = WidgetOf(*(Tool().*d.Button));
         ASSERT_NE(w, nullptr);
-        QString keys = QStringLiteral("Alt+Shift+") + QString::fromLatin1(d.Name);
+        QString keys = QStringLiteral("Alt+Shift+%1 or Alt+Shift+keypad %2")
+                           .arg(QString::fromLatin1(d.Name), QKeySequence(d.KeypadDigit).toString());
         EXPECT_EQ(w->toolTip(), keys);
         QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
         ASSERT_NE(a, nullptr);

@@ -37,10 +37,10 @@ TComponentChangeForm::TComponentChangeForm(TComponent* Owner) : TForm(Owner) {
     LayoutFileName = LayoutFileFor(Application->ExePath());
 
     // The keys that press the arrow buttons, said by their tooltips and to a screen reader.
-    btnComponentUp->SetHint("Alt+Shift+Up");
-    btnComponentDown->SetHint("Alt+Shift+Down");
-    btnComponentLeft->SetHint("Alt+Shift+Left");
-    btnComponentRight->SetHint("Alt+Shift+Right");
+    btnComponentUp->SetHint("Alt+Shift+Up or Alt+Shift+keypad 8");
+    btnComponentDown->SetHint("Alt+Shift+Down or Alt+Shift+keypad 2");
+    btnComponentLeft->SetHint("Alt+Shift+Left or Alt+Shift+keypad 4");
+    btnComponentRight->SetHint("Alt+Shift+Right or Alt+Shift+keypad 6");
 
     // Not bound by the layout: neither is an event of the window's design.
     OnShortCut = [this](TObject* s, int key, TShiftState shift, bool& handled) { FormShortCut(s, key, shift, handled); };

@@ -90,7 +90,7 @@ public:
     void Undo();
     void Redo();
     // Ctrl+Z undoes; Ctrl+Shift+Z and Ctrl+Y redo; Alt+Shift with an arrow
-    // key presses the arrow button of that direction.
+    // key, on its own or on the keypad, presses the arrow button of that direction.
     void FormShortCut(TObject* Sender, int Key, TShiftState Shift, bool& Handled);
     // A control that the user pointed at in one of the listed windows is
     // selected as choosing its window and releasing the mouse over its row would.

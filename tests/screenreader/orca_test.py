@@ -264,6 +264,19 @@ class Keyboard:
             at = self.log.mark()
         self.heard.append((keys, self.log.said(since, at)))
 
+    def press_unheard(self, keys, text, seconds=1.5):
+        """Presses the keys, then waits a while for Orca not to say the text."""
+        since = self.log.mark()
+        for key in keys.split():
+            run = subprocess.run(["xdotool", "key", key], env=self.session.env, timeout=WAIT, capture_output=True)
+            if run.returncode != 0:
+                raise Failure("xdotool could not press %s: %s" % (key, run.stderr.decode()))
+        time.sleep(seconds)
+        heard = self.log.said(since, self.log.mark())
+        if text in heard:
+            raise Failure("after %s: Orca said %r; it said %r" % (keys, text, heard))
+        self.heard.append((keys, heard))
+
     def focus_window(self, title, *texts):
         """Gives the window the focus, as a desktop does when the window that had it closes:
         the X server here has no window manager to do it."""
@@ -419,6 +432,30 @@ def run(program, work):
         keys.wheel("ComponentChangeForm", 7 + 85 + 19, 189 + 59 + 10, -1, "notification Button1's font size is 12.")
         keys.wheel("ComponentChangeForm", 7 + 127, 11 + 10, 1, "notification Form1.")
         walk += keys.heard
+        session.stop("morvane")
+
+        # A third run under Openbox, which keeps Alt+Shift with the arrow keys
+        # for itself (sending a window to the next desktop, none to the left of
+        # the first): Alt+Shift with the keypad's arrows presses the arrow
+        # buttons, with Num Lock off and on. (xdotool sets Num Lock as the
+        # keypad's arrow needs, so the program hears an arrow either way; the
+        # digit that Shift makes of it on a keyboard is the in-process test's.)
+        ready = os.path.join(work, "openbox-ready")
+        session.start("openbox", ["openbox", "--sm-disable", "--startup", "touch " + ready])
+        wait_for_file(ready, "openbox did not start: " + session.output_of("openbox"))
+        child, keys = one_run()
+        keys.press("Tab Tab Return", "ComponentChangeForm frame.", "Window editable combo box.")
+        keys.press("Down", "Form3")
+        keys.press("Tab", "Components.", "List with 4 items.")
+        keys.press("Down", "Button1.")
+        keys.press("Return", "Button1 is at (240, 224)")
+        keys.press_unheard("alt+shift+Left", "notification Button1 is at (239, 224)")
+        keys.press("alt+shift+KP_Left", "notification Button1 is at (239, 224)")
+        keys.press("Num_Lock")
+        keys.press("alt+shift+KP_Left", "notification Button1 is at (238, 224)")
+        keys.press("alt+shift+KP_Up", "notification Button1 is at (238, 223)")
+        keys.press("Num_Lock")
+        walk += [("(a later run, under Openbox)", [])] + keys.heard
         return walk
     except Failure as e:
         raise Failure("%s\nMorvane's output:\n%s" % (e, session.output_of("morvane")))

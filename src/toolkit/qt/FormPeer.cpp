@@ -65,14 +65,22 @@ TUndoKey UndoKeyOf(const QKeyEvent& event) {
     return TUndoKey::None;
 }
 
-// The toolkit's code of an arrow key held with Alt and Shift, else 0.
+// The toolkit's code of an arrow key held with Alt and Shift, else 0: the
+// arrow keys, and the keypad's, which window managers such as Openbox leave
+// alone where they keep Alt and Shift with the arrow keys for themselves.
+// While Num Lock is off, Shift makes the keypad's arrows its digits.
 int ArrowShortCutOf(const QKeyEvent& event) {
     if ((event.modifiers() & ~Qt::KeypadModifier) != (Qt::AltModifier | Qt::ShiftModifier)) return 0;
+    bool keypad = event.modifiers() & Qt::KeypadModifier;
     switch (event.key()) {
     case Qt::Key_Left: return VK_LEFT;
     case Qt::Key_Up: return VK_UP;
     case Qt::Key_Right: return VK_RIGHT;
     case Qt::Key_Down: return VK_DOWN;
+    case Qt::Key_4: return keypad ? VK_LEFT : 0;
+    case Qt::Key_8: return keypad ? VK_UP : 0;
+    case Qt::Key_6: return keypad ? VK_RIGHT : 0;
+    case Qt::Key_2: return keypad ? VK_DOWN : 0;
     default: return 0;
     }
 }
