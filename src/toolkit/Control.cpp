@@ -116,9 +116,15 @@ void TControl::SetHighlighted(bool value) {
     Notify(TPeerAspect::Highlight);
 }
 
+const std::string& TControl::Hint() const {
+    static const std::string none;
+    return hint_ ? *hint_ : none;
+}
+
 void TControl::SetHint(const std::string& value) {
-    if (value == hint_) return;
-    hint_ = value;
+    if (value == Hint()) return;
+    if (hint_) *hint_ = value;
+    else hint_ = std::make_unique<std::string>(value);
     Notify(TPeerAspect::Hint);
 }
 
@@ -172,7 +178,7 @@ void TControl::MakePeers(bool) {
 
 void TControl::DestroyPeers() {
     if (auto* win = dynamic_cast<TWinControl*>(this))
-        for (TControl* child : win->controls_) child->DestroyPeers();
+        for (TControl* child : win->ControlList()) child->DestroyPeers();
     peer_.reset();
 }
 
@@ -210,38 +216,57 @@ void TControl::Notify(TPeerAspect aspect) {
 
 TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {}
 
+const std::vector<TControl*>& TWinControl::ControlList() const {
+    static const std::vector<TControl*> none;
+    return lists_ ? lists_->Controls : none;
+}
+
+const std::vector<TWinControl*>& TWinControl::TabList() const {
+    static const std::vector<TWinControl*> none;
+    return lists_ ? lists_->TabList : none;
+}
+
+TWinControl::TChildLists& TWinControl::Lists() {
+    if (!lists_) lists_ = std::make_unique<TChildLists>();
+    return *lists_;
+}
+
 TWinControl::~TWinControl() {
     // Owned components go first, last created first, while this window is
     // still whole; then any child that someone else owns.
     DestroyComponents();
-    while (!controls_.empty()) delete controls_.back();
+    while (!ControlList().empty()) delete ControlList().back();
 }
 
 void TWinControl::InsertControl(TControl* control) {
-    controls_.push_back(control);
+    TChildLists& lists = Lists();
+    lists.Controls.push_back(control);
     if (auto* win = dynamic_cast<TWinControl*>(control)) {
         win->tab_order_ = TabListCount();
         win->Revise();
-        tab_list_.push_back(win);
+        lists.TabList.push_back(win);
     }
     if (control->Align() != TAlign::alNone) AlignControls();
 }
 
 void TWinControl::RemoveControl(TControl* control) {
-    auto it = std::find(controls_.rbegin(), controls_.rend(), control);
-    if (it != controls_.rend()) controls_.erase(std::next(it).base());
+    if (!lists_) return;
+    std::vector<TControl*>& controls = lists_->Controls;
+    auto it = std::find(controls.rbegin(), controls.rend(), control);
+    if (it != controls.rend()) controls.erase(std::next(it).base());
     // Found by address: a windowed control that is being destroyed no longer
     // answers as one, yet it must leave the tab list.
     // From the end, where the control that goes is found when a window frees
     // its controls, last made first.
-    auto found = std::find(tab_list_.rbegin(), tab_list_.rend(), control);
-    if (found != tab_list_.rend()) {
+    std::vector<TWinControl*>& tabs = lists_->TabList;
+    auto found = std::find(tabs.rbegin(), tabs.rend(), control);
+    if (found != tabs.rend()) {
         auto tab = std::next(found).base();
-        size_t at = static_cast<size_t>(tab - tab_list_.begin());
-        tab_list_.erase(tab);
-        for (size_t i = at; i < tab_list_.size(); ++i) {
-            tab_list_[i]->tab_order_ = static_cast<int>(i);
-            tab_list_[i]->Revise();
+        size_t at = static_cast<size_t>(tab - tabs.begin());
+        tabs.erase(tab);
+        for (size_t i = at; i < tabs.size(); ++i) {
+            tabs[i]->tab_order_ = static_cast<int>(i);
+            tabs[i]->Revise();
         }
         if (auto* win = dynamic_cast<TWinControl*>(control)) {
             win->tab_order_ = -1;
@@ -253,7 +278,7 @@ void TWinControl::RemoveControl(TControl* control) {
 
 void TWinControl::SetTabOrder(int value) {
     if (!Parent()) return;
-    auto& list = Parent()->tab_list_;
+    auto& list = Parent()->Lists().TabList;
     int last = static_cast<int>(list.size()) - 1;
     if (value < 0 || value > last) value = last;
     int current = tab_order_;
@@ -285,11 +310,12 @@ void TWinControl::MakePeers(bool whileHidden) {
     if (!Peer() || !(whileHidden || Showing())) return;
     // The children's views are made in their order; one made now goes below
     // a later sibling's view that was made before it.
-    std::vector<const TControlPeer*> next(controls_.size() + 1, nullptr);
-    for (size_t i = controls_.size(); i-- > 0;)
-        next[i] = controls_[i]->Peer() ? controls_[i]->Peer() : next[i + 1];
-    for (size_t i = 0; i < controls_.size(); ++i) {
-        TControl* child = controls_[i];
+    const std::vector<TControl*>& controls = ControlList();
+    std::vector<const TControlPeer*> next(controls.size() + 1, nullptr);
+    for (size_t i = controls.size(); i-- > 0;)
+        next[i] = controls[i]->Peer() ? controls[i]->Peer() : next[i + 1];
+    for (size_t i = 0; i < controls.size(); ++i) {
+        TControl* child = controls[i];
         if (!child->Visible()) continue;
         bool made = !child->Peer();
         child->MakePeers(whileHidden);
@@ -298,15 +324,16 @@ void TWinControl::MakePeers(bool whileHidden) {
 }
 
 const TControlPeer* TWinControl::NextPeerAfter(const TControl* control) const {
-    auto it = std::find(controls_.rbegin(), controls_.rend(), control);
-    for (auto after = it.base(); after != controls_.end(); ++after)
+    const std::vector<TControl*>& controls = ControlList();
+    auto it = std::find(controls.rbegin(), controls.rend(), control);
+    for (auto after = it.base(); after != controls.end(); ++after)
         if ((*after)->Peer()) return (*after)->Peer();
     return nullptr;
 }
 
 void TWinControl::FontChanged() {
     TControl::FontChanged();
-    for (TControl* child : controls_)
+    for (TControl* child : ControlList())
         if (child->ParentFont()) child->TakeParentFont();
 }
 
@@ -315,7 +342,7 @@ void TWinControl::AlignControls() {
     TRect client = ClientRect();
     int64_t left = client.Left, top = client.Top, right = client.Right, bottom = client.Bottom;
     auto place = [&](TAlign which) {
-        for (TControl* c : controls_) {
+        for (TControl* c : ControlList()) {
             if (c->Align() != which) continue;
             int64_t w = c->Width(), h = c->Height();
             auto set = [c](int64_t l, int64_t t, int64_t cw, int64_t ch) {

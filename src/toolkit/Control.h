@@ -65,7 +65,7 @@ public:
     // What a tooltip and a screen reader say of the control beside its name,
     // such as the keys that do what it does. Not published: no layout and no
     // record holds it.
-    const std::string& Hint() const { return hint_; }
+    const std::string& Hint() const;
     void SetHint(const std::string& value);
 
     TFont* Font() const { return &font_; }
@@ -124,7 +124,7 @@ private:
     bool visible_ = true;
     bool enabled_ = true;
     bool highlighted_ = false;
-    std::string hint_;
+    std::unique_ptr<std::string> hint_;  // none: no hint, as most controls have
     // Part of the control itself, made and freed with it; handed out for
     // change even from a const control, as the object a property holds.
     mutable TFont font_;
@@ -143,14 +143,14 @@ public:
     explicit TWinControl(TComponent* AOwner);
     ~TWinControl() override;
 
-    int ControlCount() const { return static_cast<int>(controls_.size()); }
-    TControl* Controls(int index) const { return controls_.at(static_cast<size_t>(index)); }
+    int ControlCount() const { return static_cast<int>(ControlList().size()); }
+    TControl* Controls(int index) const { return ControlList().at(static_cast<size_t>(index)); }
 
     // The place among the parent's windowed children; -1 without a parent.
     int TabOrder() const { return tab_order_; }
     void SetTabOrder(int value);
-    int TabListCount() const { return static_cast<int>(tab_list_.size()); }
-    TWinControl* TabListItem(int index) const { return tab_list_.at(static_cast<size_t>(index)); }
+    int TabListCount() const { return static_cast<int>(TabList().size()); }
+    TWinControl* TabListItem(int index) const { return TabList().at(static_cast<size_t>(index)); }
     bool TabStop() const { return tab_stop_; }
     void SetTabStop(bool value);
 
@@ -169,8 +169,17 @@ private:
     // The first child after this one whose peer is made, for a new peer to go below.
     const TControlPeer* NextPeerAfter(const TControl* control) const;
 
-    std::vector<TControl*> controls_;
-    std::vector<TWinControl*> tab_list_;
+    // The lists of a window that holds children, made with its first child:
+    // most windowed controls (buttons, fields) never hold one.
+    struct TChildLists {
+        std::vector<TControl*> Controls;
+        std::vector<TWinControl*> TabList;
+    };
+    const std::vector<TControl*>& ControlList() const;
+    const std::vector<TWinControl*>& TabList() const;
+    TChildLists& Lists();
+
+    std::unique_ptr<TChildLists> lists_;
     int tab_order_ = -1;
     bool tab_stop_ = true;
     bool aligning_ = false;
