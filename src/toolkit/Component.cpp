@@ -35,14 +35,14 @@ TComponent::~TComponent() {
 TComponent* TComponent::Components(int index) const {
     if (index < 0 || index >= ComponentCount())
         throw EStringListError(Format(msg::ListIndexError, {IntToStr(index)}));
-    return components_[static_cast<size_t>(index)];
+    return owned_->Components[static_cast<size_t>(index)];
 }
 
 int TComponent::OwnerIndex() const { return index_; }
 
 TComponent* TComponent::FindComponent(std::string_view name) const {
-    if (name.empty()) return nullptr;
-    return names_.Find(name);
+    if (name.empty() || !owned_) return nullptr;
+    return owned_->Names.Find(name);
 }
 
 void TComponent::ValidateRename(const std::string& value) const {
@@ -62,7 +62,7 @@ void TComponent::SetName(const std::string& value) {
     // the owner's index and this name as they were.
     std::string name = value;
     if (owner_) {
-        TNameIndex& names = owner_->names_;
+        TNameIndex& names = owner_->owned_->Names;
         if (!value.empty()) {
             // One look-up finds the sibling that bears the name, or takes the
             // name in the same step; this component itself is found when the
@@ -86,21 +86,23 @@ void TComponent::SetLoading(bool on) {
 void TComponent::Loaded() { SetLoading(false); }
 
 void TComponent::DestroyComponents() {
-    while (!components_.empty()) delete components_.back();
+    while (ComponentCount() > 0) delete owned_->Components.back();
 }
 
 void TComponent::Insert(TComponent* child) {
+    if (!owned_) owned_ = std::make_unique<TOwned>();
+    owned_->Components.push_back(child);
     child->owner_ = this;
-    child->index_ = ComponentCount();
-    components_.push_back(child);
-    if (!child->name_.empty()) names_.FindOrAdd(child->name_, child->name_hash_, child);
+    child->index_ = ComponentCount() - 1;
+    if (!child->name_.empty()) owned_->Names.FindOrAdd(child->name_, child->name_hash_, child);
 }
 
 void TComponent::Remove(TComponent* child) {
     size_t at = static_cast<size_t>(child->index_);
-    components_.erase(components_.begin() + static_cast<std::ptrdiff_t>(at));
-    for (size_t i = at; i < components_.size(); ++i) components_[i]->index_ = static_cast<int>(i);
-    if (!child->name_.empty()) names_.Remove(child->name_hash_, child);
+    std::vector<TComponent*>& components = owned_->Components;
+    components.erase(components.begin() + static_cast<std::ptrdiff_t>(at));
+    for (size_t i = at; i < components.size(); ++i) components[i]->index_ = static_cast<int>(i);
+    if (!child->name_.empty()) owned_->Names.Remove(child->name_hash_, child);
     child->owner_ = nullptr;
     child->index_ = -1;
 }

@@ -6,6 +6,7 @@
 #include "toolkit/Persistent.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,7 +23,7 @@ public:
     TComponent& operator=(const TComponent&) = delete;
 
     TComponent* Owner() const { return owner_; }
-    int ComponentCount() const { return static_cast<int>(components_.size()); }
+    int ComponentCount() const { return owned_ ? static_cast<int>(owned_->Components.size()) : 0; }
     // The owned component at a position; EStringListError when there is none.
     TComponent* Components(int index) const;
     int OwnerIndex() const;
@@ -70,8 +71,13 @@ private:
     TComponent* owner_ = nullptr;
     int index_ = -1;  // place in the owner's list
     uint32_t name_hash_ = 0;  // of name_, under which the owner's index holds it
-    std::vector<TComponent*> components_;
-    TNameIndex names_;  // the owned components that have a name
+    // What an owner keeps of the components it owns, made with the first of
+    // them: most components own none.
+    struct TOwned {
+        std::vector<TComponent*> Components;
+        TNameIndex Names;  // those that have a name
+    };
+    std::unique_ptr<TOwned> owned_;
     std::string name_;
     int tag_ = 0;
     unsigned state_ = 0;
