@@ -3,6 +3,7 @@
 #include "layouttool/LayoutTextSyntax.h"
 #include "layouttool/QuotedText.h"
 #include "record/ValueCode.h"
+#include "record/ValueForm.h"
 
 #include <algorithm>
 #include <cstring>
@@ -318,24 +319,23 @@ private:
     TValue TaggedValue() {
         std::string_view tag = token_.Text;
         Advance();
-        auto integer = [&](ValueCode code, int64_t min, int64_t max) {
+        auto integer = [&](TValueForm form, int64_t min, int64_t max) {
             TValue v = TValue::Int(Number(min, max, "an integer of " + std::string(tag)));
-            v.Code = static_cast<int>(code);
-            if (code == ValueCode::Int64) v.Kind = TValueKind::Int64;
+            SetForm(v, form);
             return v;
         };
-        if (tag == kTagInt8) return integer(ValueCode::Int8, INT8_MIN, INT8_MAX);
-        if (tag == kTagInt16) return integer(ValueCode::Int16, INT16_MIN, INT16_MAX);
-        if (tag == kTagInt32) return integer(ValueCode::Int32, INT32_MIN, INT32_MAX);
-        if (tag == kTagInt64) return integer(ValueCode::Int64, INT64_MIN, INT64_MAX);
+        if (tag == kTagInt8) return integer(TValueForm::Int8, INT8_MIN, INT8_MAX);
+        if (tag == kTagInt16) return integer(TValueForm::Int16, INT16_MIN, INT16_MAX);
+        if (tag == kTagInt32) return integer(TValueForm::Int32, INT32_MIN, INT32_MAX);
+        if (tag == kTagInt64) return integer(TValueForm::Int64, INT64_MIN, INT64_MAX);
         if (tag == kTagCurrency) {
             TValue v = TValue::Int(Number(INT64_MIN, INT64_MAX, "a currency amount"));
             v.Kind = TValueKind::Currency;
             return v;
         }
-        if (tag == kTagExtended) return RawNumber(TValueKind::Float, ValueCode::Extended, 10);
-        if (tag == kTagSingle) return RawNumber(TValueKind::Float, ValueCode::Single, 4);
-        if (tag == kTagDate) return RawNumber(TValueKind::Date, ValueCode::Date, 8);
+        if (tag == kTagExtended) return RawNumber(TValueKind::Float, TValueForm::Extended, 10);
+        if (tag == kTagSingle) return RawNumber(TValueKind::Float, TValueForm::Single, 4);
+        if (tag == kTagDate) return RawNumber(TValueKind::Date, TValueForm::Date, 8);
         if (token_.Kind != Tok::Text) Expected("a quoted text after '" + std::string(tag) + ":'");
         Spend(token_.Text.size() * (tag == kTagWide ? 2 : 1));
         TValue v;
@@ -347,26 +347,26 @@ private:
             if (v.Bytes().size() > kMaxShortText) throw Fault{token_.Offset, "an identifier holds at most 255 bytes"};
         } else {
             v = TValue::Str(Big5Text(token_));
-            v.Code = static_cast<int>(ValueCode::LString);
+            SetForm(v, TValueForm::LongText);
         }
         Advance();
         return v;
     }
 
-    TValue RawNumber(TValueKind kind, ValueCode code, size_t size) {
+    TValue RawNumber(TValueKind kind, TValueForm form, size_t size) {
         if (token_.Kind != Tok::Hex) Expected("its " + std::to_string(size) + " bytes in braces");
         TValue v = TValue::Of(kind);
-        v.Code = static_cast<int>(code);
+        SetForm(v, form);
         v.SetBytes(HexBytes(token_));
         if (v.Bytes().size() != size)
             throw Fault{token_.Offset, "this number is " + std::to_string(size) + " bytes, not " +
                                            std::to_string(v.Bytes().size())};
-        if (code == ValueCode::Date) {
+        if (form == TValueForm::Date) {
             double d;
             std::memcpy(&d, v.Bytes().data(), 8);
             v.SetFloat(d);
         }
-        if (code == ValueCode::Single) {
+        if (form == TValueForm::Single) {
             float f;
             std::memcpy(&f, v.Bytes().data(), 4);
             v.SetFloat(f);

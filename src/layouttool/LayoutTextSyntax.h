@@ -1,7 +1,7 @@
 #pragma once
 // The words and tags of the layout text, which its writer and its parser share.
 
-#include "record/ValueCode.h"
+#include "record/ValueForm.h"
 
 #include <cstdint>
 #include <string_view>
@@ -47,12 +47,18 @@ inline bool IsReservedWord(std::string_view s) {
     return false;
 }
 
-// The tag of an integer value code.
-inline const char* IntegerTag(uint8_t code) {
-    switch (static_cast<ValueCode>(code)) {
-    case ValueCode::Int8: return kTagInt8;
-    case ValueCode::Int16: return kTagInt16;
-    case ValueCode::Int32: return kTagInt32;
-    default: return kTagInt64;
+// The tag of a value's form; a number without one of its own is written in 10 bytes.
+inline const char* FormTag(TValueForm form) {
+    switch (form) {
+    case TValueForm::Int8: return kTagInt8;
+    case TValueForm::Int16: return kTagInt16;
+    case TValueForm::Int32: return kTagInt32;
+    case TValueForm::Int64: return kTagInt64;
+    case TValueForm::LongText: return kTagLong;
+    case TValueForm::Single: return kTagSingle;
+    case TValueForm::Date: return kTagDate;
+    case TValueForm::Chosen:
+    case TValueForm::Extended: break;
     }
+    return kTagExtended;
 }

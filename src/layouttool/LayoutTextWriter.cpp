@@ -3,7 +3,7 @@
 #include "layouttool/LayoutTextSyntax.h"
 #include "layouttool/QuotedText.h"
 #include "record/Encoder.h"
-#include "record/ValueCode.h"
+#include "record/ValueForm.h"
 #include "toolkit/TextCodec.h"
 
 namespace {
@@ -21,20 +21,17 @@ std::string Hex(std::string_view bytes) {
 }
 
 std::string IntegerText(const TValue& v) {
-    uint8_t code = v.Kind == TValueKind::Int64 ? static_cast<uint8_t>(ValueCode::Int64) : CodeOfInteger(v.Integer, v.Code);
     std::string number = std::to_string(v.Integer);
-    if (code == CodeOfInteger(v.Integer)) return number;
-    return std::string(IntegerTag(code)) + ":" + number;
+    TValueForm form = FormOf(v);
+    if (form == TValueForm::Chosen) return number;
+    return std::string(FormTag(form)) + ":" + number;
 }
 
 // A number is shown as the bytes of its payload, as it stands in the record.
 std::string FloatText(const TValue& v) {
     std::vector<uint8_t> bytes = EncodeValue(v);
     std::string payload(bytes.begin() + 1, bytes.end());
-    const char* tag = bytes[0] == static_cast<uint8_t>(ValueCode::Single) ? kTagSingle
-                      : bytes[0] == static_cast<uint8_t>(ValueCode::Date) ? kTagDate
-                                                                           : kTagExtended;
-    return std::string(tag) + ":{" + Hex(payload) + "}";
+    return std::string(FormTag(FormOf(v))) + ":{" + Hex(payload) + "}";
 }
 
 std::string EntriesText(const std::vector<TPropertyEntry>& entries) {
@@ -58,7 +55,7 @@ std::string ValueText(const TValue& v) {
     case TValueKind::Integer:
     case TValueKind::Int64: return IntegerText(v);
     case TValueKind::String:
-        if (v.Code == static_cast<int>(ValueCode::LString) && v.Bytes().size() <= 255)
+        if (FormOf(v) == TValueForm::LongText)
             return std::string(kTagLong) + ":" + QuotedBig5(v.Bytes());
         return QuotedBig5(v.Bytes());
     case TValueKind::Ident:
