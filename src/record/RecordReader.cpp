@@ -154,12 +154,11 @@ std::optional<TByteFailure> Read(const uint8_t* data, size_t size, TComponentRec
             TValueRead read = d.Value(value, &parts);
             if (read == TValueRead::Faulted) return in_entry();
             if (read == TValueRead::Refused) throw EReadError(msg::InvalidPropertyValue);
+            CheckFound(*prop, value);
             if (reading.Decoded) {
-                CheckFound(*prop, value);
                 value.Keep();
                 reading.Decoded->Entries.push_back({std::string(path), std::move(value)});
             } else {
-                CheckFound(*prop, value);
                 Keep({object, prop->Place, value_at}, value, entries, into, reading.Budget);
             }
         } catch (const Exception& e) {

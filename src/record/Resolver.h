@@ -22,12 +22,12 @@
 // A property entry of a record, found on its component and checked: the
 // object it sets, the place of the property among those of the object's
 // class, and where its value stands in the record's bytes, decoded again
-// when it is applied or compared. A record of many small entries is kept in
-// about twice the room of its bytes: a whole value for each took ten times.
+// when it is applied or compared. An entry takes 16 bytes where its bytes
+// take some 8; a whole value for each took more than ten times that.
 struct TResolvedEntry {
     TPersistent* Object = nullptr;  // the object that owns the property: the component, its font, its items
     uint64_t Place : 16 = 0;        // TPropInfo::Place
-    uint64_t ValueAt : 48 = 0;      // where the value's code stands in the record's bytes
+    uint64_t ValueAt : 48 = 0;      // where the value's code stands in the record's bytes, all in memory
 
     const TPropInfo& Prop() const { return Object->ClassType()->PropertyAt(static_cast<uint16_t>(Place)); }
     bool SameProperty(const TResolvedEntry& other) const { return Object == other.Object && Place == other.Place; }
