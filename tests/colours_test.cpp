@@ -150,6 +150,37 @@ TEST_F(ColoursTest, AFixedColourStaysAsStoredUnderAnyTheme) {
     EXPECT_GE(r.contrast, 4.5);  // navy on yellow; the dark theme's light text would give about 1.1
 }
 
+// A font change that keeps the colour gives the widget no new palette; the
+// text still takes each new colour of the font, a window each of its own,
+// and both those of the desktop.
+TEST_F(ColoursTest, TheTextAndAWindowFollowTheirColoursThroughChangesOfStyleAndTheTheme) {
+    QPalette old = QApplication::palette();
+    TLabel& label = *Form1->Label1;
+    QWidget* w = WidgetOf(label);
+    ASSERT_NE(w, nullptr);
+    auto text = [w] { return w->palette().color(QPalette::WindowText); };
+    label.Font()->SetColor(clRed);
+    EXPECT_EQ(text(), QColor(Qt::red));
+    label.Font()->SetStyle(StyleBit(fsBold));
+    label.Font()->SetSize(14);
+    EXPECT_EQ(text(), QColor(Qt::red));
+    label.Font()->SetColor(clWindowText);
+    EXPECT_EQ(text(), QApplication::palette().color(QPalette::WindowText));
+    label.Font()->SetStyle(StyleBit(fsItalic));
+    // A window's own colour is in the palette its font comes with.
+    Form1->SetColor(0x00FFFF);
+    EXPECT_EQ(WidgetOf(*Form1)->palette().color(QPalette::Window), QColor(Qt::yellow));
+    QApplication::setPalette(ThemePalette(true));
+    QCoreApplication::processEvents();
+    QColor dark = QApplication::palette().color(QPalette::WindowText);
+    label.Font()->SetStyle(0);
+    QColor shown = text();
+    QApplication::setPalette(old);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown, dark);
+    EXPECT_EQ(text(), old.color(QPalette::WindowText));
+}
+
 // Each desktop colour is shown as the palette's colour of the same meaning,
 // in a palette whose every role has a colour of its own, so that a colour
 // taken from a role of like meaning (a button's text from the window's) shows.

@@ -178,7 +178,13 @@ void TQtPeer::ShowColours() {
     if (std::optional<QColor> c = ShownColor(control_.Font()->Color(), QApplication::palette()))
         for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) palette.setColor(role, *c);
     AddOwnColours(palette);
+    // The same palette again would change nothing, and costs a walk up the
+    // parents: Qt passes every change of a parent's or the desktop's palette
+    // on to the roles this one leaves unset, and a changed desktop palette
+    // makes this one differ too.
+    if (given_palette_ && *given_palette_ == palette && given_palette_->resolveMask() == palette.resolveMask()) return;
     widget_->setPalette(palette);
+    given_palette_ = palette;
 }
 
 void TQtPeer::PlaceHighlight() {

@@ -11,10 +11,12 @@
 
 #include <QAccessible>
 #include <QFont>
+#include <QPalette>
 #include <QPointer>
 #include <QWidget>
 
 #include <cstdint>
+#include <optional>
 
 class THighlightFrame;
 QFont ToQFont(const TFont& font);
@@ -76,6 +78,8 @@ private:
     TControl& control_;
     QPointer<QWidget> widget_;
     QPointer<THighlightFrame> highlight_;
+    // The palette last given to the widget, with the roles it set.
+    std::optional<QPalette> given_palette_;
 };
 
 // A peer that knows its control's class and its widget's: Control() and
