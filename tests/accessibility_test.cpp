@@ -42,6 +42,8 @@ struct Announcement {
     QAccessible::State Changed;
     // A notification's text as it turned up.
     std::string Told;
+    // The child the event is of, or -1 for the object itself.
+    int Child;
 };
 
 std::vector<Announcement>& Announcements() {
@@ -56,7 +58,7 @@ void Record(QAccessibleEvent* event) {
     QAccessibleInterface* iface = event->object() ? QAccessible::queryAccessibleInterface(event->object()) : nullptr;
     if (event->type() == QAccessible::ObjectShow && iface && iface->role() == QAccessible::Notification)
         told = iface->text(QAccessible::Name).toStdString();
-    Announcements().push_back({event->type(), event->object(), changed, told});
+    Announcements().push_back({event->type(), event->object(), changed, told, event->child()});
 }
 
 // Qt tells its widgets that a screen reader listens only when the platform's
@@ -452,6 +454,57 @@ TEST_F(AccessibilityTest, EachStepThatShowsNoTextIsToldOnceAsANotificationOfTheT
             if (QAccessible::queryAccessibleInterface(child)->role() == QAccessible::Notification)
                 EXPECT_FALSE(child->isVisible()) << "a notice never shows";
     }
+}
+
+// The list makes its first row current as it takes the focus: that row, the
+// one Enter or Space would select there, is told as the focused one after the
+// list itself, each time the list takes the focus.
+TEST_F(AccessibilityTest, TheComponentListTellsItsCurrentRowAsTheFocusedOneWhenItTakesTheFocus) {
+    ShowTool();
+    PickFromList(*ComponentChangeForm->CBFormSelect, "Form3");
+    QWidget* list = WidgetOf(*ComponentChangeForm->LBComponentSelect);
+    QWidget* window = list->window();
+    for (int i = 0; i < 200 && QApplication::activeWindow() != window; ++i) {
+        window->activateWindow();
+        QTest::qWait(5);
+    }
+    ASSERT_EQ(QApplication::activeWindow(), window);
+    auto tab = [](bool back) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
+        QApplication::processEvents();
+    };
+    // What was told of the list's focus since the last clear, the last two:
+    // "the list" for the list, a row's name for a row. (Qt itself tells the
+    // row it makes current before it tells the list, which a screen reader
+    // then takes for the focus.)
+    auto toldFocus = [list] {
+        std::vector<std::string> told;
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(list);
+        for (const auto& a : Announcements()) {
+            if (a.Type != QAccessible::Focus || a.Object != list) continue;
+            if (a.Child < 0) {
+                told.push_back("the list");
+                continue;
+            }
+            QAccessibleInterface* row = iface->child(a.Child);
+            told.push_back(row ? NameOf(row) + (row->state().focused ? ", focused" : "") : "(none)");
+        }
+        if (told.size() > 2) told.erase(told.begin(), told.end() - 2);
+        return told;
+    };
+    WidgetOf(*ComponentChangeForm->CBFormSelect)->setFocus();
+    Announcements().clear();
+    tab(false);
+    ASSERT_EQ(QApplication::focusWidget(), list);
+    EXPECT_EQ(toldFocus(), (std::vector<std::string>{"the list", "ListBox1, focused"}));
+    EXPECT_EQ(ComponentChangeForm->LBComponentSelect->ItemIndex(), 0);
+
+    QTest::keyClick(list, Qt::Key_Down);
+    tab(false);
+    Announcements().clear();
+    tab(true);
+    ASSERT_EQ(QApplication::focusWidget(), list);
+    EXPECT_EQ(toldFocus(), (std::vector<std::string>{"the list", "Button1, focused"}));
 }
 
 // Up and Down in a focused box change its text, which a screen reader tells

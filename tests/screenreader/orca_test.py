@@ -367,7 +367,7 @@ def run(program, work):
 
         # Choose Form3, select Button1.
         keys.press("Down", "Form3")
-        keys.press("Tab", "Components.", "List with 4 items.")
+        keys.press("Tab", "Components.", "List with 4 items.", "ListBox1.")
         keys.press("Down", "Button1.")
         keys.press("Return", "Button1 is at (240, 224)")
 
@@ -397,7 +397,7 @@ def run(program, work):
         keys.press("ctrl+y", "notification Redone: Button1's font size is 12.")
         keys.press("ctrl+z", "notification Undone: Button1's font size is 10.")
         keys.press("shift+Tab", "Italic.")
-        keys.press("shift+Tab", "Components.")
+        keys.press("shift+Tab", "Components.", "Button1.")
         keys.press("Return", "Button1 is at (245, 224)")
 
         # Save: the layout file is written and the tool window closes.
@@ -421,7 +421,7 @@ def run(program, work):
         keys.press("ctrl+y", "notification Redone: the Load of ComStyle.cs.")
         keys.press("Tab", "Window editable combo box.")
         keys.press("Down", "Form3")
-        keys.press("Tab", "Components.", "List with 4 items.")
+        keys.press("Tab", "Components.", "List with 4 items.", "ListBox1.")
         keys.press("Down", "Button1.")
         keys.press("Return", "Button1 is at (245, 224)")
 
@@ -446,7 +446,7 @@ def run(program, work):
         child, keys = one_run()
         keys.press("Tab Tab Return", "ComponentChangeForm frame.", "Window editable combo box.")
         keys.press("Down", "Form3")
-        keys.press("Tab", "Components.", "List with 4 items.")
+        keys.press("Tab", "Components.", "List with 4 items.", "ListBox1.")
         keys.press("Down", "Button1.")
         keys.press("Return", "Button1 is at (240, 224)")
         keys.press_unheard("alt+shift+Left", "notification Button1 is at (239, 224)")

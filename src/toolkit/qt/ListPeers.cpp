@@ -7,6 +7,7 @@
 #include "toolkit/qt/StringsModel.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QComboBox>
 #include <QEvent>
 #include <QKeyEvent>
@@ -82,6 +83,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == Widget() && event->type() == QEvent::KeyPress)
             return SelectKey(*static_cast<QKeyEvent*>(event));
+        // Once the list's own focus is told, after the event that brought it.
+        if (watched == Widget() && event->type() == QEvent::FocusIn && QAccessible::isActive())
+            QMetaObject::invokeMethod(this, [this] { TellCurrentRow(); }, Qt::QueuedConnection);
         if (event->type() == QEvent::MouseButtonRelease) {
             auto* m = static_cast<QMouseEvent*>(event);
             QPoint p = m->position().toPoint();
@@ -107,6 +111,23 @@ private:
         QPoint middle = Widget()->visualRect(index).center();
         Guarded([this, middle] { Control().MouseUp(TMouseButton::mbLeft, 0, middle.x(), middle.y()); });
         return true;
+    }
+
+    // A screen reader tells a list that takes the focus, not the row that
+    // Enter or Space would select there: the view makes its first row
+    // current as it takes the focus, and says nothing of it. The row is told
+    // as the focused one, as a move of the highlight tells it.
+    void TellCurrentRow() {
+        QListView* w = Widget();
+        QModelIndex current = w->currentIndex();
+        if (!w->hasFocus() || !current.isValid()) return;
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(w);
+        QAccessibleTableInterface* table = list ? list->tableInterface() : nullptr;
+        QAccessibleInterface* row = table ? table->cellAt(current.row(), 0) : nullptr;
+        if (!row) return;
+        QAccessibleEvent focus(w, QAccessible::Focus);
+        focus.setChild(list->indexOfChild(row));
+        QAccessible::updateAccessibility(&focus);
     }
 
     void ShowItemIndex() {
