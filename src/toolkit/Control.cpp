@@ -27,9 +27,7 @@ TControl* AsControl(TComponent* component) {
                                                                           : nullptr;
 }
 
-TControl::TControl(TComponent* AOwner) : TComponent(AOwner) {
-    font_.OnChange = [this] { FontChanged(); };
-}
+TControl::TControl(TComponent* AOwner) : TComponent(AOwner), font_(this) {}
 
 TControl::~TControl() {
     peer_.reset();

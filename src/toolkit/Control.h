@@ -114,6 +114,7 @@ protected:
 
 private:
     friend class TWinControl;
+    friend class TFont;  // a control's font tells it of each change
 
     TWinControl* parent_ = nullptr;
     int left_ = 0;

@@ -1,5 +1,6 @@
 #include "toolkit/Font.h"
 
+#include "toolkit/Control.h"
 #include "toolkit/Exceptions.h"
 
 #include <cmath>
@@ -46,7 +47,7 @@ TOOLKIT_CLASS_INFO(TFont, TPersistent, [] {
 })
 
 void TFont::Changed() {
-    if (OnChange) OnChange();
+    if (owner_) owner_->FontChanged();
 }
 
 void TFont::SetCharset(TFontCharset value) {

@@ -5,7 +5,6 @@
 #include "toolkit/TypInfo.h"
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 using TColor = int;
@@ -76,6 +75,8 @@ extern const TTypeInfo FontPitchType;
 // Logical pixels per inch of the screen and of every font.
 inline constexpr int ScreenPixelsPerInch = 96;
 
+class TControl;
+
 class TFont : public TPersistent {
     TOOLKIT_CLASS(TFont)
 
@@ -98,14 +99,19 @@ public:
     void SetSize(int value);
     int PixelsPerInch() const { return ScreenPixelsPerInch; }
 
+    // A control's own font tells the control of each change; a font of no control tells no one.
+    explicit TFont(TControl* owner = nullptr) : owner_(owner) {}
+    TFont(const TFont&) = delete;
+    TFont& operator=(const TFont&) = delete;
+
     // Takes every attribute of another font; a change only when one differs.
     void Assign(const TFont& source);
     bool SameAs(const TFont& other) const;
 
-    std::function<void()> OnChange;
-
 private:
     void Changed();
+
+    TControl* owner_;
 
     TFontCharset charset_ = DEFAULT_CHARSET;
     TColor color_ = clWindowText;
