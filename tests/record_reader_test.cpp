@@ -852,9 +852,10 @@ TEST_F(RecordReaderTest, RestoreAfterAFailedApplyGivesBackWhatTheOldRecordLeftOu
 // What a Load keeps of a layout file while it checks it is the records'
 // entries as places in the file's bytes: with 10,000 small controls more,
 // the heap holds at most three times the file for them, so that the budget
-// is not spent and Load reads the file once; a whole value kept for each
-// entry took some ten times more and read such a file twice. The controls
-// then take the state of the file from those places.
+// is not spent and Load reads the file once. A whole value kept for each
+// entry took eight and a half times the program's own file, spent the budget
+// with the small controls and read their file twice. The controls then take
+// the state of the file from those places.
 TEST_F(RecordReaderTest, LoadKeepsTheRecordsOfManySmallControlsWithinThreeTimesTheFileAndReadsItOnce) {
     ShowTheTool();
     for (int extras : {0, 10000}) {

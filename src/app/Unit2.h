@@ -122,8 +122,9 @@ void ForEachSavedControl(const std::function<void(TControl&)>& visit);
 // before it changes anything: one record per saved control, each of the
 // control's class and name, decoding whole and every entry fit for the
 // control. Returns how many records there were, and them ready to apply
-// while they hold no more than a few times the file's size (Kept); the
-// stream's position stands after the last. Raises the failure that Load
+// while they hold no more than a few times the file's size (Kept): they
+// view the stream's bytes, which stay as they are while the records are
+// kept. The stream's position stands after the last. Raises the failure that Load
 // shows. Nothing changes but the position and place.
 struct TCheckedLayout {
     int Count = 0;
