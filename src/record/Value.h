@@ -104,6 +104,7 @@ public:
     int64_t Integer = 0;
 
     TValue() = default;
+    // A copy holds its own bytes; a value moved views what it viewed.
     TValue(const TValue& other);
     TValue(TValue&& other) noexcept;
     TValue& operator=(const TValue& other);
