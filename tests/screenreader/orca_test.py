@@ -455,6 +455,10 @@ def run(program, work):
         keys.press("alt+shift+KP_Left", "notification Button1 is at (238, 224)")
         keys.press("alt+shift+KP_Up", "notification Button1 is at (238, 223)")
         keys.press("Num_Lock")
+        # Save, where the window manager gives the focus on as the tool window closes.
+        keys.press("shift+Tab shift+Tab", "Load push button.")
+        keys.press("shift+Tab", "Save push button.")
+        keys.press("space", "notification Saved the layout to ComStyle.cs.", "Form3 frame.")
         walk += [("(a later run, under Openbox)", [])] + keys.heard
         return walk
     except Failure as e:
