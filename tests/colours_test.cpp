@@ -7,6 +7,7 @@
 #include "app/Unit2.h"
 #include "app/Unit3.h"
 #include "support/Fixtures.h"
+#include "support/ToolSteps.h"
 #include "toolkit/Application.h"
 #include "toolkit/Buttons.h"
 #include "toolkit/Form.h"
@@ -179,6 +180,57 @@ TEST_F(ColoursTest, TheTextAndAWindowFollowTheirColoursThroughChangesOfStyleAndT
     QCoreApplication::processEvents();
     EXPECT_EQ(shown, dark);
     EXPECT_EQ(text(), old.color(QPalette::WindowText));
+}
+
+// The roles a control leaves unset are its window's, through the window's
+// Color set before the control's widget was made and changed after it, a Load
+// and a new desktop theme; the text keeps the font's colour all along.
+TEST_F(ColoursTest, TheRolesAControlLeavesUnsetFollowItsWindow) {
+    QPalette old = QApplication::palette();
+    TButton& button = *Form3->Button1;
+    TLabel& label = *Form3->Label1;
+    ASSERT_EQ(button.Peer(), nullptr) << "the sample window makes its widgets when first needed";
+    Form3->SetColor(0x00FFFF);  // yellow
+    button.Font()->SetColor(clRed);
+    auto follows = [](const TControl& c) {
+        QPalette own = WidgetOf(c)->palette(), window = WidgetOf(*c.ParentForm())->palette();
+        for (auto role : {QPalette::Window, QPalette::Base, QPalette::Button, QPalette::Light, QPalette::Dark,
+                          QPalette::Highlight})
+            if (own.color(role) != window.color(role)) return false;
+        return true;
+    };
+    auto text = [](const TControl& c, QPalette::ColorRole role) { return WidgetOf(c)->palette().color(role); };
+    EXPECT_EQ(text(*Form3, QPalette::Window), QColor(Qt::yellow));
+    EXPECT_TRUE(follows(button));
+    EXPECT_TRUE(follows(label));
+    EXPECT_EQ(text(button, QPalette::ButtonText), QColor(Qt::red));
+
+    Form3->SetColor(0xFF0000);  // blue
+    EXPECT_EQ(text(*Form3, QPalette::Window), QColor(Qt::blue));
+    EXPECT_TRUE(follows(button));
+    EXPECT_TRUE(follows(label));
+
+    ShowTool();
+    Click(*ComponentChangeForm->btnSave);
+    button.Font()->SetColor(clWindowText);
+    EXPECT_EQ(text(button, QPalette::ButtonText), QApplication::palette().color(QPalette::WindowText));
+    ShowTool();
+    Click(*ComponentChangeForm->btnLoad);
+    ASSERT_TRUE(boxes_.Shown().empty());
+    EXPECT_EQ(button.Font()->Color(), clRed);
+    EXPECT_EQ(text(button, QPalette::ButtonText), QColor(Qt::red));
+    EXPECT_TRUE(follows(button));
+
+    QApplication::setPalette(ThemePalette(true));
+    QCoreApplication::processEvents();
+    bool buttonFollows = follows(button), labelFollows = follows(label);
+    QColor labelText = text(label, QPalette::WindowText), buttonText = text(button, QPalette::ButtonText);
+    QApplication::setPalette(old);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(buttonFollows);
+    EXPECT_TRUE(labelFollows);
+    EXPECT_EQ(labelText, ThemePalette(true).color(QPalette::WindowText));
+    EXPECT_EQ(buttonText, QColor(Qt::red));
 }
 
 // Each desktop colour is shown as the palette's colour of the same meaning,
