@@ -28,11 +28,12 @@ constexpr int kSmall = kAddressSanitizer ? 100 : 1000;
 constexpr int kLarge = kAddressSanitizer ? 10000 : 100000;
 // The cost per control at kLarge may be this much above that at kSmall. A
 // cost that grows with the count shows as a hundred times (quadratic) or
-// twice (n log n); making controls is held to less than the flat bound of
-// the others, since a hundred thousand new controls and their owner's index
-// of names lie far outside the processor's caches, where a thousand stay inside.
+// twice (n log n); making controls is held to a looser bound than the others,
+// since a hundred thousand new controls, some 400 bytes each in memory fresh
+// from the system, lie far outside the processor's caches, where a thousand
+// stay inside.
 constexpr double kFlat = 1.2;
-constexpr double kFlatMaking = 3;
+constexpr double kFlatMaking = 2;
 constexpr int kRoundsOfLarge = 3;
 constexpr int kSmallPerLarge = 3;  // rounds of kSmall for each of kLarge
 constexpr int kTries = 3;
