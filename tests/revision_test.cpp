@@ -286,3 +286,44 @@ TEST_F(HistoryRecordsTest, ACommandThatChangesNothingAddsNoStepAndTheNextOneUndo
     ASSERT_TRUE(history.Undo());
     EXPECT_EQ(button.Left(), left);
 }
+
+TEST_F(HistoryRecordsTest, RecordsOfManyControlsGoneAreLetGoAndEveryStepStaysWhole) {
+    TChangeHistory history;
+    auto watchAll = [](const std::vector<TButton*>& buttons) {
+        std::vector<TWatchedControl> watched;
+        for (TButton* b : buttons) watched.push_back({b, {}});
+        return watched;
+    };
+    std::vector<TButton*> many;
+    for (int i = 0; i < 3000; ++i) {
+        many.push_back(new TButton(Form3));
+        many.back()->SetParent(Form3);
+    }
+    {
+        TChangeHistory::TCommand command(history, watchAll(many));
+        for (TButton* b : many) b->SetLeft(b->Left() + 1);
+    }
+    for (TButton* b : many) delete b;
+    // One command on one control lets the records of the freed ones go.
+    TButton& button = *Form3->Button1;
+    int left = button.Left();
+    {
+        TChangeHistory::TCommand command(history, {{&button, {}}});
+        button.SetLeft(left + 2);
+    }
+    std::vector<TButton*> others;
+    for (int i = 0; i < 50; ++i) {
+        others.push_back(new TButton(Form3));
+        others.back()->SetParent(Form3);
+        others.back()->SetTop(7);
+    }
+    {
+        TChangeHistory::TCommand command(history, watchAll(others));
+        for (TButton* b : others) b->SetTop(8);
+    }
+    ASSERT_TRUE(history.Undo());
+    for (TButton* b : others) EXPECT_EQ(b->Top(), 7);
+    ASSERT_TRUE(history.Undo());
+    EXPECT_EQ(button.Left(), left);
+    for (TButton* b : others) delete b;
+}

@@ -55,19 +55,20 @@ TChangeHistory::TCommand::~TCommand() {
             step.Bytes += before_[i]->size() + after->size();
             step.Changes.push_back({watched_[i], std::move(before_[i]), std::move(after)});
         }
-        history_.ForgetRecordsBeyond(watched_);
-        if (step.Changes.empty()) return;
-        if (undone_.empty() || redone_.empty()) {
-            const TControl& first = *step.Changes.front().Watched.Control;
-            undone_ = UndoneText(ChangeText(first));
-            redone_ = RedoneText(ChangeText(first));
+        if (!step.Changes.empty()) {
+            if (undone_.empty() || redone_.empty()) {
+                const TControl& first = *step.Changes.front().Watched.Control;
+                undone_ = UndoneText(ChangeText(first));
+                redone_ = RedoneText(ChangeText(first));
+            }
+            step.Undone = std::move(undone_);
+            step.Redone = std::move(redone_);
+            history_.Add(std::move(step));
         }
-        step.Undone = std::move(undone_);
-        step.Redone = std::move(redone_);
-        history_.Add(std::move(step));
     } catch (...) {
         // Out of memory while taking the records: the command stays done, without its step.
     }
+    history_.ForgetRecordsBeyond(watched_);
 }
 
 TChangeHistory::TRecordBytes TChangeHistory::RecordOf(const TControl& control) {
@@ -79,13 +80,18 @@ TChangeHistory::TRecordBytes TChangeHistory::RecordOf(const TControl& control) {
     return last.Bytes;
 }
 
-void TChangeHistory::ForgetRecordsBeyond(const std::vector<TWatchedControl>& watched) {
+void TChangeHistory::ForgetRecordsBeyond(const std::vector<TWatchedControl>& watched) noexcept {
     if (last_.size() <= kLastRecordsSpare + 2 * watched.size()) return;
-    std::unordered_map<const TControl*, TLastRecord> kept;
-    kept.reserve(watched.size());
-    for (const auto& w : watched)
-        if (auto at = last_.find(w.Control); at != last_.end()) kept.insert(*at);
-    last_.swap(kept);
+    try {
+        std::unordered_map<const TControl*, TLastRecord> kept;
+        kept.reserve(watched.size());
+        for (const auto& w : watched)
+            if (auto at = last_.find(w.Control); at != last_.end()) kept.insert(*at);
+        last_.swap(kept);
+    } catch (...) {
+        // Out of memory: the records are taken again when next needed.
+        last_.clear();
+    }
 }
 
 void TChangeHistory::Add(TStep step) {

@@ -91,7 +91,7 @@ private:
     TRecordBytes RecordOf(const TControl& control);
     // Keeps the records last taken to about those a command watches, once
     // many more are kept: a control that is gone leaves its record behind.
-    void ForgetRecordsBeyond(const std::vector<TWatchedControl>& watched);
+    void ForgetRecordsBeyond(const std::vector<TWatchedControl>& watched) noexcept;
     static void Restore(const TStep& step, bool back);
     // Gives the latest step of from its other side and moves it to to.
     static std::optional<std::string> Take(std::deque<TStep>& from, std::deque<TStep>& to, bool back);
