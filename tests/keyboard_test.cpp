@@ -128,7 +128,7 @@ struct Direction {
     Qt::Key Key;
     TSpeedButton* TComponentChangeForm::*Button;
     int X, Y;  // which way a step goes: -1, 0 or 1
-    // The keypad's key of the arrow, as it reads with Shift held while Num Lock is off.
+    // The keypad's key of the arrow, as a keypad of digits only gives it.
     Qt::Key KeypadDigit;
 };
 
@@ -180,17 +180,18 @@ TEST_F(KeyboardTest, AltShiftArrowPressesTheArrowButtonInEachModeFromEveryFocuse
 
 // Window managers such as Openbox keep Alt+Shift with the arrow keys for
 // themselves, not with the keypad's: those press the arrow buttons as well,
-// with Num Lock on (the keypad's arrows) or off (Shift makes them digits). A
-// digit of the main keys is typed as ever.
-TEST_F(KeyboardTest, AltShiftWithTheKeypadsArrowsPressesTheArrowButtonsWithNumLockOnOrOff) {
+// as the keypad's arrows (what the usual keymap gives with Shift, Num Lock on
+// or off) and as its digits (what a keypad of digits only gives). A digit of
+// the main keys is typed as ever.
+TEST_F(KeyboardTest, AltShiftWithTheKeypadsArrowsOrDigitsPressesTheArrowButtons) {
     for (const Direction& d : kDirections) {
-        for (bool numLock : {false, true}) {
-            SCOPED_TRACE(std::string(d.Name) + (numLock ? ", Num Lock on" : ", Num Lock off"));
+        for (bool arrows : {true, false}) {
+            SCOPED_TRACE(std::string(d.Name) + (arrows ? ", the keypad's arrow" : ", the keypad's digit"));
             Restart();
             Pick("Form3", "Button1");
             QWidget* step = Focus(*Tool().edComponentShift);
             ASSERT_NE(step, nullptr);
-            Press(numLock ? d.Key : d.KeypadDigit, Qt::AltModifier | Qt::ShiftModifier | Qt::KeypadModifier);
+            Press(arrows ? d.Key : d.KeypadDigit, Qt::AltModifier | Qt::ShiftModifier | Qt::KeypadModifier);
             EXPECT_EQ(Form3->Button1->Left(), 240 + d.X);
             EXPECT_EQ(Form3->Button1->Top(), 224 + d.Y);
             EXPECT_EQ(QApplication::focusWidget(), step);

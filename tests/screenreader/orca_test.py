@@ -437,9 +437,8 @@ def run(program, work):
         # A third run under Openbox, which keeps Alt+Shift with the arrow keys
         # for itself (sending a window to the next desktop, none to the left of
         # the first): Alt+Shift with the keypad's arrows presses the arrow
-        # buttons, with Num Lock off and on. (xdotool sets Num Lock as the
-        # keypad's arrow needs, so the program hears an arrow either way; the
-        # digit that Shift makes of it on a keyboard is the in-process test's.)
+        # buttons, with Num Lock off and on (the keymap gives the keypad's
+        # arrows with Shift either way).
         ready = os.path.join(work, "openbox-ready")
         session.start("openbox", ["openbox", "--sm-disable", "--startup", "touch " + ready])
         wait_for_file(ready, "openbox did not start: " + session.output_of("openbox"))

@@ -68,7 +68,8 @@ TUndoKey UndoKeyOf(const QKeyEvent& event) {
 // The toolkit's code of an arrow key held with Alt and Shift, else 0: the
 // arrow keys, and the keypad's, which window managers such as Openbox leave
 // alone where they keep Alt and Shift with the arrow keys for themselves.
-// While Num Lock is off, Shift makes the keypad's arrows its digits.
+// The usual keymap gives the keypad's arrows with Shift whatever Num Lock
+// says; a keypad of digits only (a Mac keymap's) gives 8, 2, 4 and 6.
 int ArrowShortCutOf(const QKeyEvent& event) {
     if ((event.modifiers() & ~Qt::KeypadModifier) != (Qt::AltModifier | Qt::ShiftModifier)) return 0;
     bool keypad = event.modifiers() & Qt::KeypadModifier;
