@@ -96,6 +96,11 @@ class OrcaLog:
         with self.changed:
             return self.spoken[since:until]
 
+    def repeated_notices(self):
+        """Notifications that Orca spoke twice in a row: a notice the program gave twice."""
+        with self.changed:
+            return [a for a, b in zip(self.spoken, self.spoken[1:]) if a == b and a.startswith("notification ")]
+
     def tail(self, n=40):
         with self.changed:
             return "\n".join(self.lines[-n:])
@@ -459,6 +464,9 @@ def run(program, work):
         keys.press("shift+Tab", "Save push button.")
         keys.press("space", "notification Saved the layout to ComStyle.cs.", "Form3 frame.")
         walk += [("(a later run, under Openbox)", [])] + keys.heard
+        # Each notice is given once.
+        if log.repeated_notices():
+            raise Failure("Orca spoke these notices twice in a row: %r" % log.repeated_notices())
         return walk
     except Failure as e:
         raise Failure("%s\nMorvane's output:\n%s" % (e, session.output_of("morvane")))
