@@ -8,11 +8,14 @@
 #include "toolkit/Application.h"
 #include "toolkit/Layout.h"
 #include "toolkit/SysUtils.h"
+#include "toolkit/qt/BmpImage.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QBuffer>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
@@ -706,6 +709,72 @@ TEST_F(WindowsTest, AControlGetsItsWidgetWhenFirstOnScreenWithAllItsState) {
     ASSERT_NE(WidgetOf(*below), nullptr);
     QObjectList order = WidgetOf(*Form3)->children();
     EXPECT_LT(order.indexOf(WidgetOf(*below)), order.indexOf(WidgetOf(*above)));
+}
+
+namespace {
+
+// A BMP file of a 24-bit picture whose pixels are the bytes 0, 1, 2, ... in turn.
+std::string Bmp24(int width, int height, bool topDown) {
+    auto put = [](std::string& b, uint32_t v, int n) {
+        for (int i = 0; i < n; ++i) b.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+    };
+    uint32_t row = ((static_cast<uint32_t>(width) * 24 + 31) / 32) * 4;
+    std::string b = "BM";
+    put(b, 54 + row * height, 4);
+    put(b, 0, 4);
+    put(b, 54, 4);
+    put(b, 40, 4);
+    put(b, static_cast<uint32_t>(width), 4);
+    put(b, static_cast<uint32_t>(topDown ? -height : height), 4);
+    put(b, 1, 2);
+    put(b, 24, 2);
+    put(b, 0, 4);
+    put(b, row * height, 4);
+    put(b, 2835, 4);
+    put(b, 2835, 4);
+    put(b, 0, 4);
+    put(b, 0, 4);
+    for (uint32_t i = 0; i < row * height; ++i) b.push_back(static_cast<char>(i * 37 % 251));
+    return b;
+}
+
+}  // namespace
+
+// A speed button's picture reads as Qt's own reader reads the BMP file, the
+// program's arrows and 24-bit pictures of any width, either way up, and the
+// kinds that Qt's reader reads for it.
+TEST(BmpImageTest, APictureReadsAsQtsReaderReadsIt) {
+    auto file = [](const char* path) {
+        QFile f(QString::fromLatin1(path));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path;
+        return f.readAll().toStdString();
+    };
+    std::string paletted = file(":/glyphs/arrow-up.bmp");
+    QImage eight = QImage::fromData(QByteArray::fromStdString(paletted), "BMP").convertToFormat(QImage::Format_Indexed8);
+    QByteArray eightBytes;
+    QBuffer buffer(&eightBytes);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(eight.save(&buffer, "BMP"));
+    const struct {
+        const char* What;
+        std::string Bytes;
+    } rows[] = {
+        {"the up arrow", file(":/glyphs/arrow-up.bmp")},
+        {"the down arrow", file(":/glyphs/arrow-down.bmp")},
+        {"the left arrow", file(":/glyphs/arrow-left.bmp")},
+        {"the right arrow", file(":/glyphs/arrow-right.bmp")},
+        {"one pixel", Bmp24(1, 1, false)},
+        {"rows that end in padding", Bmp24(5, 3, false)},
+        {"rows from the top down", Bmp24(7, 4, true)},
+        {"an 8-bit picture, read by Qt", eightBytes.toStdString()},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.What);
+        QImage qt = QImage::fromData(QByteArray::fromStdString(row.Bytes), "BMP");
+        ASSERT_FALSE(qt.isNull());
+        EXPECT_EQ(ImageOfBmp(row.Bytes).convertToFormat(QImage::Format_RGB32), qt.convertToFormat(QImage::Format_RGB32));
+    }
+    EXPECT_TRUE(ImageOfBmp("BM").isNull()) << "no picture";
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #include "toolkit/Application.h"
 #include "toolkit/Buttons.h"
 #include "toolkit/TextCodec.h"
+#include "toolkit/qt/BmpImage.h"
 #include "toolkit/qt/ControlPeers.h"
 #include "toolkit/qt/Peer.h"
 #include "toolkit/qt/ShownText.h"
@@ -166,8 +167,7 @@ protected:
         }
         if (aspect == TPeerAspect::Glyph) {
             const std::string& bmp = button.Glyph()->BmpBytes();
-            QImage image = QImage::fromData(reinterpret_cast<const uchar*>(bmp.data()), static_cast<int>(bmp.size()),
-                                            "BMP");
+            QImage image = ImageOfBmp(bmp);
             w->setIcon(QIcon(QPixmap::fromImage(WithTransparentColour(image))));
             w->setIconSize(image.size());
         }
