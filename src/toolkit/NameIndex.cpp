@@ -12,7 +12,7 @@ namespace {
 char Folded(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Trailing digits read as a number; more would not fit in one.
+// Trailing digits read as the number of a name: as many as 64 bits always hold.
 constexpr size_t kNumberDigits = 18;
 constexpr size_t kLineBytes = 64;
 
