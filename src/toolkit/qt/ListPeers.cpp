@@ -9,6 +9,7 @@
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QComboBox>
+#include <QCompleter>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -217,8 +218,16 @@ public:
         model_ = new TStringsModel(*combo.Items(), nullptr, w);
         w->setModel(model_);
         w->Picked = [this](int index) { Guarded([this, index] { Control().UserPicked(index); }); };
-        w->setEditable(true);
-        // The text is exactly what the user typed: no completion, nothing added on Enter.
+        // Editable through a field of its own that comes with a completer over
+        // nothing: setEditable would make the list's drop-down now, which the
+        // first drop-down makes anyway, and a completer over every item, which
+        // goes at once.
+        auto* field = new QLineEdit(w);
+        field->setPalette(w->palette());
+        field->setCompleter(new QCompleter(field));
+        w->setLineEdit(field);
+        // The text is exactly what the user typed: no completion, nothing added
+        // on Enter. The field frees the completer it held.
         w->setCompleter(nullptr);
         w->setInsertPolicy(QComboBox::NoInsert);
         w->setDuplicatesEnabled(true);
