@@ -451,8 +451,9 @@ TEST_F(AccessibilityTest, EachStepThatShowsNoTextIsToldOnceAsANotificationOfTheT
         EXPECT_EQ(tool->StatusBar1->SimpleText(), row.Status);
         EXPECT_EQ(boxes_.Texts(), row.Boxes);
         for (QWidget* child : WidgetOf(*tool)->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-            if (QAccessible::queryAccessibleInterface(child)->role() == QAccessible::Notification)
+            if (QAccessible::queryAccessibleInterface(child)->role() == QAccessible::Notification) {
                 EXPECT_FALSE(child->isVisible()) << "a notice never shows";
+            }
     }
 }
 

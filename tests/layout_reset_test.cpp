@@ -118,7 +118,9 @@ TEST_F(ResetTest, AFolderThatCannotBeWrittenLosesNothing) {
     ASSERT_TRUE(QDir().mkpath(QString::fromStdString(state)));
     WriteFile(state + "/ComStyle.cs", {1, 2, 3});
     for (const std::string& path : {Path("state"), state, state + "/ComStyle.cs"})
-        if (IsRoot()) ASSERT_EQ(::chown(path.c_str(), kNobody, kNobody), 0);
+        if (IsRoot()) {
+            ASSERT_EQ(::chown(path.c_str(), kNobody, kNobody), 0);
+        }
     ASSERT_EQ(::chmod(Path("bin").c_str(), 0555), 0);
     ASSERT_EQ(::chmod(state.c_str(), 0555), 0);
 
