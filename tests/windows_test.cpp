@@ -740,6 +740,38 @@ std::string Bmp24(int width, int height, bool topDown) {
 
 }  // namespace
 
+// A control that takes its parent's font shows each font the parent is
+// given; one with a font of its own keeps it, also one whose font was its
+// parent's when it was taken off it, and one inside a group box that takes
+// the window's.
+TEST_F(WindowsTest, AControlShowsItsParentsFontOnlyWhileItTakesIt) {
+    auto shown = [](const TControl& c) { return WidgetOf(c)->font().pixelSize(); };
+    TButton& button = *Form3->Button1;
+    TLabel& label = *Form3->Label1;
+    ASSERT_TRUE(button.ParentFont());
+    ASSERT_TRUE(label.ParentFont());
+    ASSERT_EQ(shown(button), 11);
+    Form3->Font()->SetHeight(-14);
+    EXPECT_EQ(shown(button), 14);
+    EXPECT_EQ(shown(label), 14);
+    label.SetParentFont(false);
+    button.Font()->SetStyle(StyleBit(fsBold));
+    Form3->Font()->SetHeight(-20);
+    EXPECT_EQ(shown(*Form3->Memo1), 20);
+    EXPECT_EQ(label.Font()->Height(), -14);
+    EXPECT_EQ(shown(label), 14);
+    EXPECT_EQ(shown(button), 14);
+    EXPECT_TRUE(WidgetOf(button)->font().bold());
+
+    TComponentChangeForm& tool = *ComponentChangeForm;
+    ASSERT_TRUE(tool.GBFontStyle->ParentFont());
+    ASSERT_EQ(shown(*tool.RBItalic), 10);
+    tool.RBItalic->SetParentFont(false);
+    tool.Font()->SetHeight(-16);
+    EXPECT_EQ(shown(*tool.RBNormal), 16);
+    EXPECT_EQ(shown(*tool.RBItalic), 10);
+}
+
 // A speed button's picture reads as Qt's own reader reads the BMP file, the
 // program's arrows and 24-bit pictures of any width, either way up, and the
 // kinds that Qt's reader reads for it.

@@ -171,6 +171,21 @@ void TQtPeer::Update(TPeerAspect aspect) {
     }
 }
 
+void TQtPeer::GiveOwnFontsBelow(const TControl& control) {
+    // Before a widget takes a new font, each control below it that has a font
+    // of its own, and whose widget still inherits one, is given it: Qt would
+    // pass the new font on to it.
+    auto* parent = dynamic_cast<const TWinControl*>(&control);
+    if (!parent) return;
+    for (int i = 0; i < parent->ControlCount(); ++i) {
+        TControl* child = parent->Controls(i);
+        TQtPeer* peer = Of(*child);
+        if (!peer || !peer->widget_ || peer->widget_->testAttribute(Qt::WA_SetFont)) continue;
+        if (child->ParentFont()) GiveOwnFontsBelow(*child);
+        else peer->widget_->setFont(ToQFont(*child->Font()));
+    }
+}
+
 void TQtPeer::ShowColours() {
     // Roles left unset follow the parent, the window's background among them,
     // and any later change of it.
@@ -215,7 +230,17 @@ void TQtPeer::UpdateShared(TPeerAspect aspect) {
     case TPeerAspect::Visible: widget_->setVisible(control_.Visible()); break;
     case TPeerAspect::Enabled: widget_->setEnabled(control_.Enabled()); break;
     case TPeerAspect::Font: {
-        widget_->setFont(ToQFont(*control_.Font()));
+        // A control that takes its parent's font leaves its widget to inherit
+        // the parent widget's, which Qt passes on at each change; the toolkit
+        // takes the control off its parent's font before it tells of a font of
+        // its own. A font given once stays given.
+        QFont font = ToQFont(*control_.Font());
+        bool inherited = control_.ParentFont() && control_.Parent() && !widget_->testAttribute(Qt::WA_SetFont) &&
+                         widget_->font() == font;
+        if (!inherited) {
+            GiveOwnFontsBelow(control_);
+            widget_->setFont(font);
+        }
         ShowColours();
         break;
     }

@@ -72,6 +72,7 @@ protected:
 private:
     void ShowAccessibleName();
     void UpdateShared(TPeerAspect aspect);
+    static void GiveOwnFontsBelow(const TControl& control);
     // The frame stands around the widget while the control is highlighted and visible.
     void PlaceHighlight();
 
