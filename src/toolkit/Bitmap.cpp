@@ -1,24 +1,12 @@
 #include "toolkit/Bitmap.h"
 
+#include "toolkit/BmpBytes.h"
 #include "toolkit/Exceptions.h"
 #include "toolkit/TypInfo.h"
 
 #include <cstdint>
-#include <cstring>
 
 namespace {
-
-uint32_t U32(std::string_view b, size_t at) {
-    uint32_t v = 0;
-    std::memcpy(&v, b.data() + at, 4);
-    return v;  // little-endian host, as the BMP format
-}
-
-uint16_t U16(std::string_view b, size_t at) {
-    uint16_t v = 0;
-    std::memcpy(&v, b.data() + at, 2);
-    return v;
-}
 
 // A bitmap's own entry in a stream: the length of its BMP file, then the file.
 std::vector<TPropInfo> DataEntry() {
@@ -31,7 +19,7 @@ std::vector<TPropInfo> DataEntry() {
     };
     p.CheckValue = [](const TValue& v) {
         if (v.Kind != TValueKind::Binary || v.Bytes().size() < 4) throw EReadError(msg::InvalidPropertyValue);
-        size_t n = U32(v.Bytes(), 0);
+        size_t n = BmpU32(v.Bytes(), 0);
         if (n != v.Bytes().size() - 4) throw EReadError(msg::InvalidPropertyValue);
         if (n > 0 && !TBitmap::IsValidBmp(v.Bytes().substr(4))) throw EReadError(msg::InvalidPropertyValue);
     };
@@ -61,25 +49,25 @@ bool TBitmap::IsValidBmp(std::string_view b, int* width, int* height) {
     constexpr size_t kFileHeader = 14;
     constexpr uint32_t kUncompressed = 0, kBitFields = 3;
     if (b.size() < kFileHeader + 12 || b[0] != 'B' || b[1] != 'M') return false;
-    uint32_t pixels_at = U32(b, 10);
-    uint32_t info_size = U32(b, 14);
+    uint32_t pixels_at = BmpU32(b, 10);
+    uint32_t info_size = BmpU32(b, 14);
     if (info_size < 12 || kFileHeader + info_size > b.size()) return false;
     int64_t w, h;
     uint16_t planes, bpp;
     uint32_t compression = kUncompressed, colours_used = 0;
     if (info_size == 12) {
-        w = U16(b, 18);
-        h = static_cast<int16_t>(U16(b, 20));
-        planes = U16(b, 22);
-        bpp = U16(b, 24);
+        w = BmpU16(b, 18);
+        h = static_cast<int16_t>(BmpU16(b, 20));
+        planes = BmpU16(b, 22);
+        bpp = BmpU16(b, 24);
     } else {
         if (info_size < 40) return false;
-        w = static_cast<int32_t>(U32(b, 18));
-        h = static_cast<int32_t>(U32(b, 22));
-        planes = U16(b, 26);
-        bpp = U16(b, 28);
-        compression = U32(b, 30);
-        colours_used = U32(b, 46);
+        w = static_cast<int32_t>(BmpU32(b, 18));
+        h = static_cast<int32_t>(BmpU32(b, 22));
+        planes = BmpU16(b, 26);
+        bpp = BmpU16(b, 28);
+        compression = BmpU32(b, 30);
+        colours_used = BmpU32(b, 46);
     }
     if (h < 0) h = -h;
     if (w <= 0 || h <= 0 || w > 4096 || h > 4096 || planes != 1) return false;
