@@ -32,8 +32,6 @@ public:
     // Takes the component out from under a name it was entered with, if it is there.
     void Remove(uint32_t hash, const TComponent* component);
 
-    size_t Count() const { return count_; }
-
     struct Slot {
         TComponent* Component;  // null: empty
         uint32_t Hash;

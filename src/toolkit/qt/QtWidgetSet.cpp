@@ -59,6 +59,19 @@ void WidenForTitle(QMessageBox& box) {
                   grid->columnCount());
 }
 
+// While it lasts, Qt tells no screen reader of any change; the handler that
+// told them before comes back at its end, also through an error.
+class SilentAccessibility {
+public:
+    SilentAccessibility() : told_(QAccessible::installUpdateHandler([](QAccessibleEvent*) {})) {}
+    ~SilentAccessibility() { QAccessible::installUpdateHandler(told_); }
+    SilentAccessibility(const SilentAccessibility&) = delete;
+    SilentAccessibility& operator=(const SilentAccessibility&) = delete;
+
+private:
+    QAccessible::UpdateHandler told_;
+};
+
 }  // namespace
 
 std::unique_ptr<TControlPeer> TQtWidgetSet::CreatePeer(TControl& control) {
@@ -72,16 +85,8 @@ std::unique_ptr<TControlPeer> TQtWidgetSet::CreatePeer(TControl& control) {
     TForm* form = control.ParentForm();
     TQtPeer* window = form && form != &control ? TQtPeer::Of(*form) : nullptr;
     if (!window || !window->Widget() || window->Widget()->isVisible()) return maker(control);
-    QAccessible::UpdateHandler told = QAccessible::installUpdateHandler([](QAccessibleEvent*) {});
-    std::unique_ptr<TControlPeer> peer;
-    try {
-        peer = maker(control);
-    } catch (...) {
-        QAccessible::installUpdateHandler(told);
-        throw;
-    }
-    QAccessible::installUpdateHandler(told);
-    return peer;
+    SilentAccessibility silent;
+    return maker(control);
 }
 
 TSize TQtWidgetSet::TextExtent(const TFont& font, const std::string& text) const {
